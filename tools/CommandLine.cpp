@@ -12,6 +12,8 @@
 #include <memory>
 
 #include "db/Error.h"
+#include "db/Location.h"
+#include "station/StationServer.h"
 #include "tools/Check.h"
 #include "tools/Create.h"
 #include "tools/CsvExport.h"
@@ -308,6 +310,47 @@ int Payments(const Arguments& a, QTextStream& out) {
     return kDone;
 }
 
+// A station is pointed only at a server that holds an experiment, so that it cannot start
+// against an empty or mistyped database.
+void RequireExperimentOnServer(const QString& server) {
+    if (!db::IsServerLocation(server))
+        throw UsageError(QStringLiteral("'%1' is not a server's address; give "
+                                        "postgresql://user:password@host/database")
+                             .arg(server));
+    if (!OpenExperimentDatabase(server, db::OpenMode::ReadOnly)
+             ->tableExists(QStringLiteral("tblSetup")))
+        throw ToolError(QStringLiteral("%1 holds no experiment database; make one there with "
+                                       "fluxmere-db create or import first")
+                            .arg(db::LocationForMessages(server)));
+}
+
+int Station(const Arguments& a, QTextStream& out) {
+    const QString& file = a.positional[0];
+    if (db::IsServerLocation(file))
+        throw UsageError(
+            QStringLiteral("PATH is the station's own database file, such as "
+                           "data/Hydrovat.mdb"));
+    if (a.has(QStringLiteral("--remove"))) {
+        if (a.positional.size() > 1) throw UsageError(QStringLiteral("--remove takes no server"));
+        out << file
+            << (station::Unpoint(file) ? " records into itself again\n"
+                                       : " named no lab server; it records into itself\n");
+        return kDone;
+    }
+    if (a.positional.size() == 2) {
+        RequireExperimentOnServer(a.positional[1]);
+        station::PointAt(file, a.positional[1]);
+        out << file << " now records to " << db::LocationForMessages(a.positional[1]) << '\n';
+        return kDone;
+    }
+    const QString server = station::ServerOf(file);
+    if (server.isEmpty())
+        out << file << " records into itself (it names no lab server)\n";
+    else
+        out << file << " records to " << db::LocationForMessages(server) << '\n';
+    return kDone;
+}
+
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"create",
@@ -474,6 +517,20 @@ const std::vector<Command>& Commands() {
          {"--simulated"},
          {"--since", "--csv", "--pdf"},
          Payments},
+        {"station",
+         "station PATH [postgresql://USER:PASSWORD@HOST/DATABASE | --remove]",
+         "Points a station at the lab server: its own database file PATH (data/Hydrovat.mdb "
+         "beside\n"
+         "the program) then names the server, and the program records every participant "
+         "there. The\n"
+         "login stays inside the encrypted file. The server must hold an experiment database.\n"
+         "Without a server, shows the server the station records to (never the password).\n"
+         "  --remove   the station records into its own file again",
+         1,
+         2,
+         {"--remove"},
+         {},
+         Station},
     };
     return commands;
 }
@@ -484,7 +541,9 @@ void PrintOverview(QTextStream& stream) {
            << "Usage:\n";
     for (const Command& command : Commands())
         stream << "  fluxmere-db " << command.synopsis << '\n';
-    stream << "\nfluxmere-db COMMAND --help describes a command.\n";
+    stream << "\nPATH is an experiment database file, or a lab server's database as\n"
+              "postgresql://USER:PASSWORD@HOST/DATABASE (see the guide's lab server chapter).\n"
+           << "\nfluxmere-db COMMAND --help describes a command.\n";
 }
 
 void PrintHelp(const Command& command, QTextStream& stream) {
