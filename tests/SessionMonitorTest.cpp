@@ -114,6 +114,17 @@ TEST_F(SessionMonitorTest, AFileThatCannotBeReadIsNamedAndTriedAgain) {
     QFile::remove(missing);
 }
 
+// A server's password never shows, neither in the title nor in what went wrong.
+TEST_F(SessionMonitorTest, AServersPasswordIsNeverShown) {
+    tool::SessionMonitor monitor(QStringLiteral("postgresql://lab:s3cret@127.0.0.1:1/session"),
+                                 QDateTime(LabSession::kDay, QTime(0, 0)), 20);
+    ASSERT_TRUE(Within5s([&] { return monitor.statusLine().text().contains("trying again"); }));
+    EXPECT_TRUE(monitor.windowTitle().contains("postgresql://lab@127.0.0.1:1/session"))
+        << monitor.windowTitle().toStdString();
+    EXPECT_FALSE(monitor.statusLine().text().contains("s3cret"))
+        << monitor.statusLine().text().toStdString();
+}
+
 // fluxmere-db monitor becomes the window program beside it: it runs until it is stopped.
 TEST_F(SessionMonitorTest, TheToolOpensTheWindow) {
     QProcess tool;
