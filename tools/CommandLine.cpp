@@ -111,6 +111,17 @@ Arguments Parse(const Command& command, const QStringList& words) {
     return arguments;
 }
 
+// "1 row", "2 rows"
+QString Counted(long long count, const char* one, const char* many) {
+    return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
+}
+
+// A database that is not there is named as such before anything else is tried.
+void RequireDatabaseFile(const QString& path, const QString& nextStep = QString()) {
+    if (db::IsServerLocation(path) || QFileInfo::exists(path)) return;
+    throw ToolError(QStringLiteral("%1: no such file%2").arg(path, nextStep));
+}
+
 int Create(const Arguments& a, QTextStream& out) {
     CreateDatabase(a.positional[0]);
     out << "created the empty experiment database " << db::LocationForMessages(a.positional[0])
@@ -157,14 +168,21 @@ int Import(const Arguments& a, QTextStream& out) {
         throw UsageError(QStringLiteral("%1 is not a folder; to import one file, name its table: "
                                         "import PATH TABLE FILE.csv")
                              .arg(a.positional[1]));
+    if (a.positional.size() == 2 && !QFileInfo::exists(a.positional[1]))
+        throw ToolError(
+            QStringLiteral("%1: no such folder; nothing was imported").arg(a.positional[1]));
+    RequireDatabaseFile(a.positional[0],
+                        QStringLiteral("; make the experiment database first with fluxmere-db "
+                                       "create %1 (or demo %1), then import")
+                            .arg(a.positional[0]));
     const std::vector<ImportedTable> imported = ImportAllOrNothing(a, replace);
     for (const ImportedTable& table : imported) {
         if (table.keptRecordedRows)
             out << table.table << ": left as it was (it holds recorded rows, which --replace "
                 << "never deletes)\n";
         else
-            out << table.table << ": " << table.rows
-                << (replace ? " rows (replacing the old ones)\n" : " rows added\n");
+            out << table.table << ": " << Counted(table.rows, "row", "rows")
+                << (replace ? " (replacing the old ones)\n" : " added\n");
     }
     return kDone;
 }
@@ -178,8 +196,8 @@ int Export(const Arguments& a, QTextStream& out) {
     const ExportResult exported =
         ExportDatabase(a.positional[0], a.positional[1], filter, ProgressForStderr(), existing);
     for (const ExportedTable& table : exported.tables)
-        out << table.file << ": " << table.rows << " rows\n";
-    out << QFileInfo(a.positional[1] + QStringLiteral("/codebook.md")).filePath() << '\n';
+        out << table.file << ": " << Counted(table.rows, "row", "rows") << '\n';
+    out << QDir(a.positional[1]).filePath(QStringLiteral("codebook.md")) << '\n';
     if (exported.damage.isEmpty()) return kDone;
     for (const QString& fault : exported.damage) out << "database file: " << fault << '\n';
     out << "the database file is damaged: the files hold what could be read of it; replace it "
@@ -268,8 +286,10 @@ int Simulate(const Arguments& a, QTextStream& out) {
         out << "wrote " << a.value(QStringLiteral("--plot")) << '\n';
     }
     if (options.record)
-        out << "recorded " << pilot.runs.size()
-            << (pilot.runs.size() == 1 ? " simulated participant\n" : " simulated participants\n");
+        out << "recorded "
+            << Counted(static_cast<long long>(pilot.runs.size()), "simulated participant",
+                       "simulated participants")
+            << '\n';
     return kDone;
 }
 
@@ -281,9 +301,9 @@ int Backup(const Arguments& a, QTextStream& out) {
 
 int Merge(const Arguments& a, QTextStream& out) {
     for (const MergedStation& station : MergeStations(a.positional[0], a.positional.mid(1)))
-        out << station.file << ": " << station.added
-            << (station.added == 1 ? " participant" : " participants") << " added (" << station.rows
-            << " rows), " << station.alreadyThere << " already there\n";
+        out << station.file << ": " << Counted(station.added, "participant", "participants")
+            << " added (" << Counted(station.rows, "row", "rows") << "), " << station.alreadyThere
+            << " already there\n";
     return kDone;
 }
 
@@ -440,18 +460,17 @@ const std::vector<Command>& Commands() {
          {},
          Check},
         {"import",
-         "import PATH TABLE FILE.csv [--replace]\n       fluxmere-db import PATH FOLDER "
-         "[--replace]",
+         "import PATH TABLE FILE.csv [--replace]\nimport PATH FOLDER [--replace]",
          "Adds the rows of a CSV file to a table, or of every TABLE.csv file in a folder to its "
          "table.\n"
          "The first line names the columns (any letter case, any order; columns left out get no\n"
          "value). Every cell is checked against its column's type: numbers with a point, booleans\n"
          "TRUE/FALSE (any letter case) or -1/0, dates yyyy-mm-dd, times hh:mm:ss. A line of empty\n"
-         "cells is skipped. Rows keep the file's order (the segments of a delay scenario are "
-         "taken\n"
-         "in that order). A password in tblPasswords is stored as its salted hash; a stored "
-         "hash\n"
-         "from another database is kept as it is. What check would report as stopping a\n"
+         "cells is skipped. The segments of a delay scenario take effect in the order of their\n"
+         "SegmentNumber; a file without that column numbers them by its lines, after any segments\n"
+         "the scenario already has. A password in tblPasswords is stored as its salted hash; a\n"
+         "stored hash from another database is kept as it is. What check would report as stopping "
+         "a\n"
          "version (and a version named twice) is refused with its file, line and column. Nothing "
          "is\n"
          "written unless every row is right.\n"
@@ -594,7 +613,8 @@ const std::vector<Command>& Commands() {
         {"payments",
          "payments PATH [--since WHEN] [--csv FILE.csv] [--pdf FILE.pdf] [--simulated]",
          "What each participant of the session earned, exactly as their earnings message said it\n"
-         "(the bonus total rounded up to whole dollars, as 00.00), whether they finished or\n"
+         "(the bonus total rounded away from zero to whole dollars, as 00.00), whether they "
+         "finished or\n"
          "stopped early and in which period, and the total. Participants without a recorded\n"
          "period are left out.\n"
          "  --since WHEN      participants registered or recording since WHEN: today (default),\n"
@@ -630,15 +650,19 @@ void PrintOverview(QTextStream& stream) {
     stream << "fluxmere-db " << FLUXMERE_VERSION
            << ": prepares, checks and exports Fluxmere experiment databases.\n\n"
            << "Usage:\n";
-    for (const Command& command : Commands())
-        stream << "  fluxmere-db " << command.synopsis << '\n';
+    for (const Command& command : Commands()) {
+        for (const QString& line : QString::fromUtf8(command.synopsis).split(QLatin1Char('\n')))
+            stream << "  fluxmere-db " << line << '\n';
+    }
     stream << "\nPATH is an experiment database file, or a lab server's database as\n"
               "postgresql://USER:PASSWORD@HOST/DATABASE (see the guide's lab server chapter).\n"
            << "\nfluxmere-db COMMAND --help describes a command.\n";
 }
 
 void PrintHelp(const Command& command, QTextStream& stream) {
-    stream << "Usage: fluxmere-db " << command.synopsis << "\n\n" << command.help << '\n';
+    const QStringList lines = QString::fromUtf8(command.synopsis).split(QLatin1Char('\n'));
+    stream << "Usage: fluxmere-db " << lines.join(QStringLiteral("\n       fluxmere-db ")) << "\n\n"
+           << command.help << '\n';
 }
 
 }  // namespace
@@ -664,6 +688,10 @@ int RunTool(const QStringList& arguments, QTextStream& out, QTextStream& err) {
             PrintHelp(*command, out);
             return kDone;
         }
+        // Import names its own folder first.
+        if (!QStringList{QStringLiteral("create"), QStringLiteral("demo"), QStringLiteral("import")}
+                 .contains(QLatin1String(command->name)))
+            RequireDatabaseFile(parsed.positional[0]);
         return command->run(parsed, out);
     } catch (const UsageError& error) {
         const QString synopsis =
