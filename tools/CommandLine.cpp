@@ -24,6 +24,7 @@
 #include "tools/Create.h"
 #include "tools/CsvExport.h"
 #include "tools/CsvImport.h"
+#include "tools/Grant.h"
 #include "tools/Merge.h"
 #include "tools/Passwd.h"
 #include "tools/Payments.h"
@@ -132,7 +133,15 @@ int Demo(const Arguments& a, QTextStream& out) {
 }
 
 int Check(const Arguments& a, QTextStream& out) {
-    const std::vector<Problem> problems = CheckDatabase(a.positional[0]);
+    const QString& path = a.positional[0];
+    const StationCheck station = db::IsServerLocation(path) ? StationCheck{} : CheckStation(path);
+    if (!station.server.isEmpty())
+        out << path << " is a station's file that records to "
+            << db::LocationForMessages(station.server)
+            << ": checked there, through the station's login '" << station.login
+            << "', as the program at the station reads it\n";
+    const std::vector<Problem> problems =
+        station.server.isEmpty() ? CheckDatabase(path) : station.problems;
     for (const Problem& problem : problems) out << problem.text() << '\n';
     if (problems.empty()) {
         out << "no problems found\n";
@@ -366,6 +375,28 @@ void RequireExperimentOnServer(const QString& server) {
                             .arg(db::LocationForMessages(server)));
 }
 
+// Every participant account can read a station's file: it never holds the owner's keys.
+void RequireStationLogin(const QString& server) {
+    auto connection = OpenExperimentDatabase(server, db::OpenMode::ReadOnly);
+    if (!connection->holdsOwnersRights()) return;
+    throw ToolError(QStringLiteral("'%1' owns the lab's database or is a superuser, and every "
+                                   "participant account can read a station's file; give the "
+                                   "stations a login of their own with fluxmere-db grant %2 ROLE "
+                                   "and point them at that login")
+                        .arg(connection->loginName(), db::LocationForMessages(server)));
+}
+
+int Grant(const Arguments& a, QTextStream& out) {
+    const QString& server = a.positional[0];
+    RequireExperimentOnServer(server);
+    GrantStationRights(server, a.positional[1]);
+    out << "'" << a.positional[1] << "' holds a station's rights on "
+        << db::LocationForMessages(server) << " and nothing more; point the stations at it with: "
+        << "fluxmere-db station data/Hydrovat.mdb postgresql://" << a.positional[1]
+        << ":PASSWORD@HOST/DATABASE\n";
+    return kDone;
+}
+
 int Station(const Arguments& a, QTextStream& out) {
     const QString& file = a.positional[0];
     if (db::IsServerLocation(file))
@@ -381,6 +412,7 @@ int Station(const Arguments& a, QTextStream& out) {
     }
     if (a.positional.size() == 2) {
         RequireExperimentOnServer(a.positional[1]);
+        RequireStationLogin(a.positional[1]);
         station::PointAt(file, a.positional[1]);
         out << file << " now records to " << db::LocationForMessages(a.positional[1]) << '\n';
         return kDone;
@@ -447,7 +479,10 @@ const std::vector<Command>& Commands() {
          "numbers, no experimenter account, a password stored in clear. Rows are counted in\n"
          "table order, as in an imported CSV.\n"
          "The login refuses what is reported without a tag; \"warning:\" marks what runs but is\n"
-         "suspicious. Exit code 1 when there is a problem.",
+         "suspicious. A station's file that names a lab server is checked on the server, through\n"
+         "the station's login, as the program there reads it (the accounts are then the\n"
+         "server's to check); a station's file holding a login that owns the database or is a\n"
+         "superuser is a problem. Exit code 1 when there is a problem.",
          1,
          1,
          {},
@@ -622,6 +657,21 @@ const std::vector<Command>& Commands() {
          {"--simulated"},
          {"--since", "--csv", "--pdf"},
          Payments},
+        {"grant",
+         "grant postgresql://OWNER@HOST/DATABASE ROLE",
+         "Gives the server's existing login role ROLE exactly what a station does, and takes any\n"
+         "other right it held in the database away: read the versions, register a participant\n"
+         "(never reading anyone's demographics back), read a run to continue it, record, claim\n"
+         "a run, and have an experimenter's password checked by the server (never reading the\n"
+         "accounts). It cannot delete, drop, alter or create anything. Run it with the login\n"
+         "that owns the database; it first brings the database's tables up to this program's.\n"
+         "Running it again, as after a new program, leaves the same rights. ROLE must not own\n"
+         "the database nor be a superuser.",
+         2,
+         2,
+         {},
+         {},
+         Grant},
         {"station",
          "station PATH [postgresql://USER:PASSWORD@HOST/DATABASE | --remove]",
          "Points a station at the lab server: its own database file PATH (data/Hydrovat.mdb "
@@ -629,6 +679,8 @@ const std::vector<Command>& Commands() {
          "the program) then names the server, and the program records every participant "
          "there. The\n"
          "login stays inside the encrypted file. The server must hold an experiment database.\n"
+         "The login must be a station's (see grant): one that owns the database or is a\n"
+         "superuser is refused, as every participant account can read the station's file.\n"
          "Without a server, shows the server the station records to (never the password).\n"
          "  --remove   the station records into its own file again",
          1,
