@@ -1,0 +1,102 @@
+// Fluxmere Lab's window: opening a study from a file or a server address, the recent studies.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTimer>
+#include <QUuid>
+
+#include "lab/LabWindow.h"
+#include "lab/RecentStudies.h"
+#include "lab/SessionTab.h"
+#include "lab/Study.h"
+#include "tests/support/ExperimentDatabase.h"
+
+namespace {
+
+// Settings of the test's own, removed at its end, so that parallel tests keep apart.
+class LabWindowTest : public ::testing::Test {
+  protected:
+    ~LabWindowTest() override {
+        QFile::remove(QSettings(QStringLiteral("Fluxmere"), settingsName).fileName());
+    }
+
+    // The text of the next message box, answered with OK as soon as it shows.
+    static void AnswerNextMessage(QString& text) {
+        QTimer::singleShot(0, [&text] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                text = box->text();
+                box->accept();
+            }
+        });
+    }
+
+    const QString settingsName = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    ExperimentDatabase database;
+};
+
+TEST_F(LabWindowTest, OpensAStudyFileIntoItsTabsAndRemembersIt) {
+    database.addVersion(QStringLiteral("A"));
+    lab::LabWindow window(nullptr, settingsName);
+    EXPECT_EQ(window.tabs(), nullptr);
+    ASSERT_TRUE(window.openStudy(database.path()));
+    ASSERT_NE(window.tabs(), nullptr);
+    EXPECT_EQ(window.tabs()->tabText(window.tabs()->count() - 1), QStringLiteral("&Session"));
+    EXPECT_TRUE(window.windowTitle().endsWith(QStringLiteral(" - Fluxmere Lab")));
+    EXPECT_EQ(lab::RecentStudies(settingsName).list(), QStringList{database.path()});
+    window.closeStudy();
+    EXPECT_EQ(window.tabs(), nullptr);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Fluxmere Lab"));
+}
+
+TEST_F(LabWindowTest, AStudyThatCannotBeOpenedIsNamedAndNothingChanges) {
+    lab::LabWindow window(nullptr, settingsName);
+    window.show();
+    QString message;
+    AnswerNextMessage(message);
+    EXPECT_FALSE(window.openStudy(QStringLiteral("/nonexistent/Study.mdb")));
+    EXPECT_EQ(message, QStringLiteral("/nonexistent/Study.mdb: no such file"));
+    EXPECT_EQ(window.tabs(), nullptr);
+    EXPECT_FALSE(window.study().has_value());
+    EXPECT_TRUE(lab::RecentStudies(settingsName).list().isEmpty());
+}
+
+TEST_F(LabWindowTest, RecentStudiesKeepTheNewestFirstWithoutRepeats) {
+    lab::RecentStudies recent(settingsName);
+    for (int i = 1; i <= lab::RecentStudies::kKept + 2; ++i)
+        recent.add(QStringLiteral("/studies/%1.mdb").arg(i));
+    recent.add(QStringLiteral("/studies/5.mdb"));
+    const QStringList list = recent.list();
+    ASSERT_EQ(list.size(), lab::RecentStudies::kKept);
+    EXPECT_EQ(list.front(), QStringLiteral("/studies/5.mdb"));
+    EXPECT_EQ(list[1], QStringLiteral("/studies/10.mdb"));
+    EXPECT_EQ(list.count(QStringLiteral("/studies/5.mdb")), 1);
+    EXPECT_FALSE(list.contains(QStringLiteral("/studies/1.mdb")));
+}
+
+TEST(StudyTest, AServerPasswordIsAddedForConnectionsAndNeverShown) {
+    const struct {
+        const char* location;
+        bool lacksPassword;
+    } cases[] = {
+        {"/data/Hydrovat.mdb", false},
+        {"postgresql://fluxmere_lab@lab.example.org/fluxmere", true},
+        {"postgresql://fluxmere_lab@lab.example.org/fluxmere?sslmode=require", true},
+        {"postgresql://fluxmere_lab:secret@lab.example.org/fluxmere", false},
+        {"postgresql://fluxmere_lab@lab.example.org/fluxmere?password=secret", false},
+    };
+    for (const auto& c : cases) {
+        const QString location = QString::fromUtf8(c.location);
+        EXPECT_EQ(lab::LacksPassword(location), c.lacksPassword) << c.location;
+        if (!c.lacksPassword) continue;
+        const lab::Study study(lab::WithPassword(location, QStringLiteral("p&ss word")));
+        EXPECT_TRUE(study.location().contains(QStringLiteral("password=p%26ss%20word")))
+            << study.location().toStdString();
+        EXPECT_EQ(study.shownLocation(), location);
+        EXPECT_FALSE(lab::LacksPassword(study.location()));
+    }
+}
+
+}  // namespace
