@@ -1,8 +1,8 @@
 #include "runtime/Clock.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTime>
+#include <chrono>
 
 namespace runtime {
 
@@ -26,18 +26,6 @@ QDateTime Now() {
     return QDateTime::currentDateTime();
 }
 
-namespace {
-
-QElapsedTimer& TickBase() {
-    static QElapsedTimer timer = [] {
-        QElapsedTimer started;
-        started.start();
-        return started;
-    }();
-    return timer;
-}
-}  // namespace
-
 QDate Today() {
     return Now().date();
 }
@@ -51,7 +39,9 @@ QString TimeText() {
 }
 
 std::uint32_t TickCount() {
-    return static_cast<std::uint32_t>(TickBase().elapsed());
+    const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count());
 }
 
 void DoEvents() {

@@ -28,7 +28,7 @@ QDate Today();
 TimeValue TimeOfDay();
 // The current time of day as "hh:mm:ss", 24-hour.
 QString TimeText();
-// Milliseconds since an arbitrary fixed start (monotonic), like the system tick count.
+// Milliseconds of the system's monotonic clock (since boot on Linux), like its tick count.
 std::uint32_t TickCount();
 
 // Runs pending user-interface events once.
