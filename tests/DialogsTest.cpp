@@ -37,7 +37,7 @@ TEST(DialogsTest, ModalFormReturnsWhenHiddenWhileTimersKeepFiring) {
 
     ui::FormTimer cycle;
     int ticks = 0;
-    QObject::connect(&cycle, &ui::FormTimer::Timer, [&] { ++ticks; });
+    QObject::connect(&cycle, &ui::FormTimer::elapsed, [&] { ++ticks; });
     cycle.arm(2);
 
     // The experimenter waits while the cycle goes on, then presses Cancel.

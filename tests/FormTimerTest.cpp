@@ -24,7 +24,7 @@ bool RunUntil(Condition condition, int limitMs = 5000) {
 TEST(FormTimerTest, RepeatsWhileEnabledAndStopsWhenDisabled) {
     ui::FormTimer timer;
     int fired = 0;
-    QObject::connect(&timer, &ui::FormTimer::Timer, [&] {
+    QObject::connect(&timer, &ui::FormTimer::elapsed, [&] {
         if (++fired == 3) timer.setEnabled(false);
     });
     timer.arm(2);
@@ -38,12 +38,12 @@ TEST(FormTimerTest, OneMillisecondTimerFiresAfterTheCurrentHandlerReturns) {
     ui::FormTimer first;
     ui::FormTimer second;
     std::vector<std::string> order;
-    QObject::connect(&first, &ui::FormTimer::Timer, [&] {
+    QObject::connect(&first, &ui::FormTimer::elapsed, [&] {
         first.setEnabled(false);
         second.arm(1);
         order.push_back("handler end");
     });
-    QObject::connect(&second, &ui::FormTimer::Timer, [&] {
+    QObject::connect(&second, &ui::FormTimer::elapsed, [&] {
         second.setEnabled(false);
         order.push_back("second");
     });
@@ -55,7 +55,7 @@ TEST(FormTimerTest, OneMillisecondTimerFiresAfterTheCurrentHandlerReturns) {
 TEST(FormTimerTest, ReArmingARunningTimerRestartsItsCountdown) {
     ui::FormTimer timer;
     bool fired = false;
-    QObject::connect(&timer, &ui::FormTimer::Timer, [&] {
+    QObject::connect(&timer, &ui::FormTimer::elapsed, [&] {
         timer.setEnabled(false);
         fired = true;
     });
@@ -72,7 +72,7 @@ TEST(FormTimerTest, ReArmingARunningTimerRestartsItsCountdown) {
 TEST(FormTimerTest, DisabledTimerNeverFires) {
     ui::FormTimer timer;
     bool fired = false;
-    QObject::connect(&timer, &ui::FormTimer::Timer, [&] { fired = true; });
+    QObject::connect(&timer, &ui::FormTimer::elapsed, [&] { fired = true; });
     timer.setInterval(1);
     RunUntil([] { return false; }, 20);
     EXPECT_FALSE(fired);

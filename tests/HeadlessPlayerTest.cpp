@@ -48,7 +48,7 @@ class Station {
 
     bool phasesIdle() const {
         for (const Step step : period::kAllSteps) {
-            if (step != Step::Timer2 && armed(step)) return false;
+            if (step != Step::OpenPeriod && armed(step)) return false;
         }
         return true;
     }
@@ -68,8 +68,10 @@ class ScreenStation : public Station {
 
   private:
     const ui::FormTimer& Timer(Step step) const {
-        const ui::FormTimer* timers[] = {&form_.Timer1,    &form_.Timer2,      &form_.tmrUserDelay,
-                                         &form_.tmrUserMv, &form_.tmrEnvDelay, &form_.tmrEnvMv};
+        const ui::FormTimer* timers[] = {
+            &form_.storeOrdersTimer,      &form_.periodTimer,
+            &form_.userFlowsTimer,        &form_.userPhaseEndTimer,
+            &form_.environmentPipesTimer, &form_.environmentPhaseEndTimer};
         return *timers[static_cast<int>(step)];
     }
 
@@ -156,9 +158,9 @@ class HeadlessPlayerTest : public ScreenTest {
                 if (run.state.CurrentTrial != p.period || !station.submitOffered()) return false;
                 switch (p.moment) {
                     case Moment::UserPause:
-                        return station.armed(Step::UserDelay);
+                        return station.armed(Step::ApplyUserFlows);
                     case Moment::EnvPause:
-                        return station.armed(Step::EnvDelay);
+                        return station.armed(Step::ClearEnvironmentPipes);
                     case Moment::AfterChain:
                         return station.phasesIdle();
                 }
@@ -250,13 +252,14 @@ TEST_F(HeadlessPlayerTest, TheLastCompletePeriodFollowsThePhasesScored) {
         EXPECT_EQ(run.state.LastCompletePeriod, 0);
         for (int period = 1; period <= 3; ++period) {
             if (!timeDriven) player.submit();
-            player.playUntil(
-                [&] { return run.state.CurrentTrial == period && player.armed(Step::UserDelay); });
+            player.playUntil([&] {
+                return run.state.CurrentTrial == period && player.armed(Step::ApplyUserFlows);
+            });
             EXPECT_EQ(run.state.LastCompletePeriod, period - 1) << "period " << period << " begun";
             player.playUntil([&] { return run.state.LastCompletePeriod == period; });
             EXPECT_EQ(run.state.CurrentTrial, period);
             if (timeDriven) {
-                EXPECT_FALSE(player.armed(Step::EnvMove)) << "period " << period;
+                EXPECT_FALSE(player.armed(Step::EndEnvironmentPhase)) << "period " << period;
             }
         }
     }
@@ -371,21 +374,23 @@ TEST_F(HeadlessPlayerTest, RunsPlayedInTurnInOneProcessRecordWhatEachRecordsAlon
 
 TEST(SimulatedClock, FiresInOrderOfDueTimeThenOfArming) {
     period::SimulatedClock clock;
-    clock.arm(Step::EnvDelay, 20);
-    clock.arm(Step::UserDelay, 10);
-    clock.arm(Step::Timer1, 10);
-    clock.arm(Step::UserMove, 0);  // no pause runs as 1 ms
-    clock.arm(Step::EnvMove, 30);
-    clock.arm(Step::EnvMove, 5);  // arming again restarts the countdown
-    clock.stop(Step::EnvDelay);
-    EXPECT_TRUE(clock.armed(Step::Timer1));
-    EXPECT_FALSE(clock.armed(Step::EnvDelay));
+    clock.arm(Step::ClearEnvironmentPipes, 20);
+    clock.arm(Step::ApplyUserFlows, 10);
+    clock.arm(Step::StoreOrders, 10);
+    clock.arm(Step::EndUserPhase, 0);  // no pause runs as 1 ms
+    clock.arm(Step::EndEnvironmentPhase, 30);
+    clock.arm(Step::EndEnvironmentPhase, 5);  // arming again restarts the countdown
+    clock.stop(Step::ClearEnvironmentPipes);
+    EXPECT_TRUE(clock.armed(Step::StoreOrders));
+    EXPECT_FALSE(clock.armed(Step::ClearEnvironmentPipes));
 
     std::vector<std::pair<Step, std::int64_t>> fired;
     while (clock.fireNext([&](Step step) { fired.emplace_back(step, clock.now()); })) {
     }
-    const std::vector<std::pair<Step, std::int64_t>> expected = {
-        {Step::UserMove, 1}, {Step::EnvMove, 5}, {Step::UserDelay, 10}, {Step::Timer1, 10}};
+    const std::vector<std::pair<Step, std::int64_t>> expected = {{Step::EndUserPhase, 1},
+                                                                 {Step::EndEnvironmentPhase, 5},
+                                                                 {Step::ApplyUserFlows, 10},
+                                                                 {Step::StoreOrders, 10}};
     EXPECT_EQ(fired, expected);
     EXPECT_FALSE(clock.nextDue().has_value());
     clock.advanceTo(4);

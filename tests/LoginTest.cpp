@@ -46,7 +46,7 @@ class LoginTest : public ::testing::Test {
     void start(const QString& name) {
         frmLogin& form = login;
         form.txtName.setText(name);
-        form.cmdStart_Click();
+        form.start();
     }
 
     // A returning participant whose last event is in `trial`.
@@ -163,7 +163,7 @@ class VersionValidateTest : public LoginTest, public ::testing::WithParamInterfa
 TEST_P(VersionValidateTest, LeavingTheBoxSelectsAListedVersion) {
     frmLogin& form = loadedForm();
     form.cboVersion.setEditText(GetParam().typed);
-    form.cboVersion_Validate();
+    form.settleTypedVersion();
     EXPECT_EQ(form.cboVersion.currentText(), GetParam().selected);
 }
 
@@ -190,7 +190,7 @@ TEST_F(LoginTest, WithNoVersionsStartIsRefusedWithAMessage) {
     frmLogin& form = loadedForm();
     EXPECT_EQ(form.cboVersion.count(), 0);
     form.cboVersion.setEditText("A");
-    form.cboVersion_Validate();
+    form.settleTypedVersion();
     EXPECT_EQ(form.cboVersion.currentText(), "A");
     start("Ann");
     ASSERT_EQ(dialogs.shown().size(), 1u);
@@ -292,15 +292,14 @@ TEST_F(LoginTest, ANewParticipantIsRegisteredAndTheLoginAccepted) {
 
 TEST_F(LoginTest, CancelOnRegistrationShowsTheLoginAgain) {
     frmLogin& form = loadedForm();
-    dialogs.onNextModal(
-        [](QWidget& form) { dynamic_cast<frmNewSubject&>(form).btnCancel_Click(); });
+    dialogs.onNextModal([](QWidget& form) { dynamic_cast<frmNewSubject&>(form).cancel(); });
     // The login shown again: the participant changes the version and registers.
     dialogs.onNextModal([this](QWidget& shown) {
         auto& login = dynamic_cast<frmLogin&>(shown);
         EXPECT_TRUE(login.isVisible());
         login.cboVersion.setCurrentIndex(1);
         ScriptRegistration(dialogs);
-        login.cmdStart_Click();
+        login.start();
     });
     start("Ann");
     EXPECT_EQ(dialogs.modalForms(),
@@ -486,7 +485,7 @@ TEST_F(LoginTest, AFinishedRunStoppedBeforeItsLastSummaryRowWasCompletedHasItCom
 
 TEST_F(LoginTest, QuitEndsWithoutTheEarningsMessage) {
     frmLogin& form = loadedForm();
-    EXPECT_EQ(EndingOf([&] { form.cmdQuit_Click(); }), runtime::ExitStatus::QuitAtLogin);
+    EXPECT_EQ(EndingOf([&] { form.quit(); }), runtime::ExitStatus::QuitAtLogin);
     EXPECT_TRUE(run.state.QuitAtLogin);
     EXPECT_TRUE(dialogs.shown().empty());
 }
@@ -508,8 +507,7 @@ TEST_F(LoginTest, ASecondStationsLoginOfAParticipantInPlayIsRefused) {
     EXPECT_FALSE(form.Accepted());
     EXPECT_EQ(run.state.CurrentTrial, 0) << "the refused run stayed restored";
 
-    dialogs.onNextModal(
-        [](QWidget& shown) { dynamic_cast<frmNewSubject&>(shown).btnCancel_Click(); });
+    dialogs.onNextModal([](QWidget& shown) { dynamic_cast<frmNewSubject&>(shown).cancel(); });
     start("Ben");
     const auto claims =
         database.rows("SELECT Station, Released FROM datRunClaims WHERE Subject = 'Ben'");

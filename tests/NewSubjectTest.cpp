@@ -216,7 +216,7 @@ TEST_P(GenderTest, RecordsTheLastChoice) {
     TypeKeys(form.txtAge, "19");
     for (const bool male : GetParam().clicksMale) (male ? form.optMale : form.optFemale).click();
     form.cboMajor.setCurrentIndex(form.cboMajor.findText("Physics"));
-    form.btnBegin_Click();
+    form.begin();
     const auto rows = subjects();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].at("Gender").toString(), GetParam().recorded);

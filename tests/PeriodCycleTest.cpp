@@ -101,17 +101,17 @@ class PeriodCycle : public ScreenTest {
     void SubmitAfterPeriod(frmHydrovat& form, int period, const QString& inflow,
                            const QString& outflow) {
         ASSERT_FALSE(RunScreenUntil([&] {
-            return run.state.CurrentTrial == period && form.Timer2.Enabled() &&
+            return run.state.CurrentTrial == period && form.periodTimer.Enabled() &&
                    PhaseTimersIdle(form);
         }));
-        form.Timer2.setEnabled(false);
+        form.periodTimer.setEnabled(false);
         form.txtUsrInflowVal.setText(inflow);
         form.txtUsrOutflowVal.setText(outflow);
         form.cmdNextTrial.click();
         ASSERT_FALSE(RunScreenUntil([&] { return PhaseTimersIdle(form); }));
         EXPECT_FALSE(form.cmdNextTrial.isEnabled()) << "a second order in period " << period;
         EXPECT_TRUE(form.txtUsrInflowVal.isEnabled()) << "typing goes on for the next period";
-        form.Timer2.setEnabled(true);
+        form.periodTimer.setEnabled(true);
     }
 
     void ExpectEvents(const std::vector<Event>& expected) {
@@ -337,11 +337,11 @@ TEST_F(PeriodCycle, TimeDrivenSubmitIsOfferedOncePeriodOneIsOpen) {
     EXPECT_TRUE(fresh.txtUsrInflowVal.isEnabled());
     EXPECT_TRUE(fresh.txtUsrOutflowVal.isEnabled());
     TypeKeys(fresh.txtUsrInflowVal, "5\r");
-    EXPECT_EQ(fresh.Timer1.Enabled(), false) << "Enter submitted before period 1";
+    EXPECT_EQ(fresh.storeOrdersTimer.Enabled(), false) << "Enter submitted before period 1";
     ASSERT_FALSE(RunScreenUntil([&] { return run.state.CurrentTrial == 1; }));
     EXPECT_TRUE(fresh.cmdNextTrial.isEnabled());
     EXPECT_EQ(fresh.txtUsrInflowVal.text(), QStringLiteral("5")) << "what was typed stays";
-    fresh.Timer2.setEnabled(false);
+    fresh.periodTimer.setEnabled(false);
 
     Prepare(true, 3);
     run.state.CurrentTrial = 2;
@@ -349,7 +349,7 @@ TEST_F(PeriodCycle, TimeDrivenSubmitIsOfferedOncePeriodOneIsOpen) {
     EXPECT_FALSE(continued.cmdNextTrial.isEnabled());
     ASSERT_FALSE(RunScreenUntil([&] { return run.state.CurrentTrial == 3; }));
     EXPECT_TRUE(continued.cmdNextTrial.isEnabled());
-    continued.Timer2.setEnabled(false);
+    continued.periodTimer.setEnabled(false);
     EXPECT_TRUE(SubmitTrials().empty());
 }
 
@@ -364,7 +364,8 @@ TEST_F(PeriodCycle, TimeDrivenTakesOneOrderAPeriod) {
     ASSERT_FALSE(RunScreenUntil([&] { return run.state.CurrentTrial == 1; }));
     form.txtUsrInflowVal.setText(QStringLiteral("4"));
     form.cmdNextTrial.click();
-    ASSERT_FALSE(RunScreenUntil([&] { return !form.Timer1.Enabled(); }));  // the order is taken
+    ASSERT_FALSE(
+        RunScreenUntil([&] { return !form.storeOrdersTimer.Enabled(); }));  // the order is taken
     form.txtUsrInflowVal.setText(QStringLiteral("9"));
     form.cmdNextTrial.click();
     TypeKeys(form.txtUsrInflowVal, "\r");
@@ -414,7 +415,7 @@ TEST_F(PeriodCycle, PhasesShowTheirFlowsBesideThePipesAndAtTheDoors) {
     form.txtUsrInflowVal.setText(QStringLiteral("5"));
     form.cmdNextTrial.click();
 
-    ASSERT_FALSE(RunScreenUntil([&] { return form.tmrEnvDelay.Enabled(); }));
+    ASSERT_FALSE(RunScreenUntil([&] { return form.environmentPipesTimer.Enabled(); }));
     EXPECT_EQ(form.lblCurrTimePeriod.Caption(), QStringLiteral("1"));
     EXPECT_FALSE(form.cmdNextTrial.isEnabled());
     EXPECT_FALSE(form.txtUsrInflowVal.isEnabled());
@@ -428,12 +429,12 @@ TEST_F(PeriodCycle, PhasesShowTheirFlowsBesideThePipesAndAtTheDoors) {
     EXPECT_EQ(form.lblEnvOutput[0].Caption(), QStringLiteral("ENV: 1"));
     EXPECT_EQ(form.lblEnvOutput[0].BackColor(), green);
 
-    ASSERT_FALSE(RunScreenUntil([&] { return form.tmrEnvMv.Enabled(); }));
+    ASSERT_FALSE(RunScreenUntil([&] { return form.environmentPhaseEndTimer.Enabled(); }));
     EXPECT_EQ(form.lblEnvInCon.Caption(), QString());
     EXPECT_EQ(form.lblEnvInCon.BackColor(), black);
     EXPECT_EQ(form.lblEnvInput[1].Caption(), QStringLiteral("ENV: 3"));
 
-    ASSERT_FALSE(RunScreenUntil([&] { return form.tmrUserDelay.Enabled(); }));
+    ASSERT_FALSE(RunScreenUntil([&] { return form.userFlowsTimer.Enabled(); }));
     EXPECT_EQ(form.lblEnvInput[1].Caption(), QString());
     EXPECT_EQ(form.lblEnvInput[1].BackColor(), black);
     for (int pipe = 0; pipe < 4; ++pipe) EXPECT_EQ(form.Water0[pipe].Visible(), pipe < 2);
@@ -445,7 +446,7 @@ TEST_F(PeriodCycle, PhasesShowTheirFlowsBesideThePipesAndAtTheDoors) {
     EXPECT_EQ(form.lblUserOutput[0].Caption(), QStringLiteral("USER: 0"));
 
     // The flows act: 600 + 2 + 4 - 0; the read-outs show the model units.
-    ASSERT_FALSE(RunScreenUntil([&] { return form.tmrUserMv.Enabled(); }));
+    ASSERT_FALSE(RunScreenUntil([&] { return form.userPhaseEndTimer.Enabled(); }));
     for (int pipe = 0; pipe < 4; ++pipe) EXPECT_FALSE(form.Water0[pipe].Visible());
     EXPECT_EQ(form.lblUsrInCon.Caption(), QString());
     EXPECT_EQ(form.lblUsrInCon.BackColor(), black);
@@ -509,12 +510,13 @@ TEST_F(PeriodCycle, NothingIsRecordedOnceTheRunHasEnded) {
     Prepare(true, 1);
     run.state.CurrentTrial = 1;
     frmHydrovat form(run);
-    form.tmrUserDelay.arm(1);
-    form.tmrEnvMv.arm(1);
-    form.Timer2.setEnabled(false);
+    form.userFlowsTimer.arm(1);
+    form.environmentPhaseEndTimer.arm(1);
+    form.periodTimer.setEnabled(false);
     EXPECT_THROW(form.onPeriodTimer(), runtime::ProgramEnded);
-    for (const ui::FormTimer* timer : {&form.Timer1, &form.Timer2, &form.tmrUserDelay,
-                                       &form.tmrUserMv, &form.tmrEnvDelay, &form.tmrEnvMv}) {
+    for (const ui::FormTimer* timer :
+         {&form.storeOrdersTimer, &form.periodTimer, &form.userFlowsTimer, &form.userPhaseEndTimer,
+          &form.environmentPipesTimer, &form.environmentPhaseEndTimer}) {
         EXPECT_FALSE(timer->Enabled());
     }
     QElapsedTimer wait;

@@ -72,7 +72,7 @@ class RuleBookAgreementTest : public ::testing::TestWithParam<Broken> {
         form.cboVersion.setEditText(QString::fromLatin1(GetParam().version));
         LoginOutcome outcome;
         try {
-            form.cmdStart_Click();
+            form.start();
             outcome.login = form.Accepted() ? Login::Accepts : Login::Refuses;
         } catch (const runtime::ProgramEnded&) {
             outcome.login = Login::EndsProgram;

@@ -187,7 +187,7 @@ class ProgramLanguageTest : public ::testing::Test {
                              login.cmdStart.text(), login.cmdQuit.text()};
             login.txtName.setText(name);
             login.cboVersion.setEditText(version);
-            login.cmdStart_Click();
+            login.start();
         });
         dialogs.onNextModal([](QWidget& form) {
             auto& registration = dynamic_cast<frmNewSubject&>(form);
@@ -195,7 +195,7 @@ class ProgramLanguageTest : public ::testing::Test {
             registration.optFemale.click();
             registration.cboMajor.setCurrentIndex(
                 static_cast<int>(Majors().indexOf(QStringLiteral("Psychology"))));
-            registration.btnBegin_Click();
+            registration.begin();
         });
         program.Main();
         ASSERT_NE(program.SimulationScreen(), nullptr);
@@ -253,14 +253,14 @@ TEST_F(ProgramLanguageTest, TheRegistrationSpeaksTheChosenVersionsLanguageTheLog
             seen << login.cmdStart.text() + " " + program.Language();
             login.txtName.setText("Ann");
             login.cboVersion.setEditText(version);
-            login.cmdStart_Click();
+            login.start();
         });
     };
     logIn("A");
     dialogs.onNextModal([&](QWidget& form) {
         auto& registration = dynamic_cast<frmNewSubject&>(form);
         seen << registration.btnCancel.text();
-        registration.btnCancel_Click();
+        registration.cancel();
     });
     logIn("B");
     dialogs.onNextModal([&](QWidget& form) {
@@ -269,7 +269,7 @@ TEST_F(ProgramLanguageTest, TheRegistrationSpeaksTheChosenVersionsLanguageTheLog
         TypeKeys(registration.txtAge, "25");
         registration.optMale.click();
         registration.cboMajor.setCurrentIndex(0);
-        registration.btnBegin_Click();
+        registration.begin();
     });
     program.Main();
     EXPECT_EQ(seen, (QStringList{"Start en", "Annuler", "Start en", "Beginnen"}));

@@ -355,7 +355,7 @@ TEST_P(UnrunnableVersionTest, IsRefusedAtTheLoginBeforeAnythingIsRecorded) {
         auto& login = dynamic_cast<frmLogin&>(form);
         login.txtName.setText("Ann");
         login.cboVersion.setEditText("T");
-        login.cmdStart_Click();
+        login.start();
         form.close();
     });
     const auto shown = endedMain();

@@ -177,7 +177,7 @@ void Play(::Run& run, Schedule& s) {
         player.submit();
         // The order goes to the period in which Submit takes it (the clock may open the
         // next one in the millisecond before), except in the last, which stores none.
-        player.playUntil([&] { return !player.armed(period::Step::Timer1); });
+        player.playUntil([&] { return !player.armed(period::Step::StoreOrders); });
         const int trial = run.state.CurrentTrial;
         if (taken && trial < s.maxTrial) {
             s.in.orders[trial] = run.state.UserInFlow[std::size_t(trial)];

@@ -229,12 +229,13 @@ TEST_P(ScreenTimers, OnlyTheClockOfATimeDrivenRunIsRunning) {
     run.setup.IsTimeDriven = c.timeDriven;
     run.setup.TimeBetweenEnvTries = c.timeBetweenEnvTries;
     frmHydrovat form(run);
-    EXPECT_EQ(form.Timer1.Interval(), 1);
-    EXPECT_FALSE(form.Timer1.Enabled());
-    EXPECT_EQ(form.Timer2.Interval(), c.interval);
-    EXPECT_EQ(form.Timer2.Enabled(), c.timeDriven);
+    EXPECT_EQ(form.storeOrdersTimer.Interval(), 1);
+    EXPECT_FALSE(form.storeOrdersTimer.Enabled());
+    EXPECT_EQ(form.periodTimer.Interval(), c.interval);
+    EXPECT_EQ(form.periodTimer.Enabled(), c.timeDriven);
     for (const ui::FormTimer* phase :
-         {&form.tmrUserDelay, &form.tmrUserMv, &form.tmrEnvDelay, &form.tmrEnvMv}) {
+         {&form.userFlowsTimer, &form.userPhaseEndTimer, &form.environmentPipesTimer,
+          &form.environmentPhaseEndTimer}) {
         EXPECT_FALSE(phase->Enabled());
     }
 }

@@ -52,7 +52,7 @@ void Cycle::Begin() {
     run_.state.LastCompletePeriod = run_.state.CurrentTrial;
     run_.state.PeriodStartTime = run_.TimeOfDay();
     if (!run_.setup.IsTimeDriven) return;
-    timers_.arm(Step::Timer2, PeriodClockInterval(run_.setup.TimeBetweenEnvTries));
+    timers_.arm(Step::OpenPeriod, PeriodClockInterval(run_.setup.TimeBetweenEnvTries));
     // One order a period, taken once the clock has opened it: orders stored in period 0
     // would never fall due, and the period a continued run stopped in has had its chance.
     view_.setSubmitEnabled(false);
@@ -60,17 +60,17 @@ void Cycle::Begin() {
 
 void Cycle::Fire(Step step) {
     switch (step) {
-        case Step::Timer1:
+        case Step::StoreOrders:
             return StoreOrders();
-        case Step::Timer2:
+        case Step::OpenPeriod:
             return OpenPeriod();
-        case Step::UserDelay:
+        case Step::ApplyUserFlows:
             return ApplyUserFlows();
-        case Step::UserMove:
+        case Step::EndUserPhase:
             return EndUserPhase();
-        case Step::EnvDelay:
+        case Step::ClearEnvironmentPipes:
             return ClearEnvironmentPipes();
-        case Step::EnvMove:
+        case Step::EndEnvironmentPhase:
             return EndEnvironmentPhase();
     }
 }
@@ -113,7 +113,7 @@ void Cycle::processDecision() {
     QuietCheck(run_);
 
     if (!run_.setup.IsTimeDriven) view_.setSubmitEnabled(false);
-    timers_.arm(Step::UserDelay, Pause(run_.setup.userDelay));
+    timers_.arm(Step::ApplyUserFlows, Pause(run_.setup.userDelay));
 }
 
 void Cycle::EnvironmentDecision() {
@@ -122,7 +122,7 @@ void Cycle::EnvironmentDecision() {
     if (effect.acts) Record(QStringLiteral("Environment Effect"));
 
     if (!run_.setup.IsTimeDriven) view_.setSubmitEnabled(false);
-    timers_.arm(Step::EnvDelay, Pause(run_.setup.envDelay));
+    timers_.arm(Step::ClearEnvironmentPipes, Pause(run_.setup.envDelay));
     run_.state.EnvActionDone = true;
 }
 
@@ -144,11 +144,11 @@ void Cycle::Submit() {
         RecordSubmitTime(run_);
     }
     // The rest runs once the click has been handled.
-    timers_.arm(Step::Timer1, 1);
+    timers_.arm(Step::StoreOrders, 1);
 }
 
 void Cycle::StoreOrders() {
-    timers_.stop(Step::Timer1);
+    timers_.stop(Step::StoreOrders);
     submitPending_ = false;
     if (run_.state.CurrentTrial < run_.setup.MaxTrial) {
         run_.state.PeriodStartTime = run_.TimeOfDay();
@@ -172,7 +172,7 @@ void Cycle::StoreOrders() {
 }
 
 void Cycle::OpenPeriod() {
-    timers_.stop(Step::Timer2);
+    timers_.stop(Step::OpenPeriod);
     run_.state.PeriodEndTime = run_.TimeOfDay();
     if (run_.state.CurrentTrial >= run_.setup.MaxTrial) return Finish();
     RecordTrialSummary();
@@ -193,13 +193,13 @@ void Cycle::OpenPeriod() {
 // The pauses and movements
 
 void Cycle::ClearEnvironmentPipes() {
-    timers_.stop(Step::EnvDelay);
+    timers_.stop(Step::ClearEnvironmentPipes);
     if (CurrentEnvironmentRates(run_).acts) view_.clearEnvironmentAmounts();
-    timers_.arm(Step::EnvMove, Pause(run_.setup.EnvMv));
+    timers_.arm(Step::EndEnvironmentPhase, Pause(run_.setup.EnvMv));
 }
 
 void Cycle::EndEnvironmentPhase() {
-    timers_.stop(Step::EnvMove);
+    timers_.stop(Step::EndEnvironmentPhase);
     const EnvironmentRates rates = CurrentEnvironmentRates(run_);
     if (rates.acts) view_.clearEnvironmentDoors();
     if (!run_.setup.IsTimeDriven) return processDecision();
@@ -210,11 +210,11 @@ void Cycle::EndEnvironmentPhase() {
     NoteIfPeriodComplete();
     view_.showEnvironmentRates(Readout(run_, rates.in), Readout(run_, rates.out));
     view_.showPanel();
-    timers_.arm(Step::Timer2, PeriodClockInterval(run_.setup.TimeBetweenEnvTries));
+    timers_.arm(Step::OpenPeriod, PeriodClockInterval(run_.setup.TimeBetweenEnvTries));
 }
 
 void Cycle::ApplyUserFlows() {
-    timers_.stop(Step::UserDelay);
+    timers_.stop(Step::ApplyUserFlows);
     const DueFlow in = ApplyInflow(run_);
     if (in.due) Record(QStringLiteral("User Inflow"));
     const DueFlow out = ApplyOutflow(run_);
@@ -226,11 +226,11 @@ void Cycle::ApplyUserFlows() {
     view_.showEnvironmentRates(texts.envIn, texts.envOut);
     view_.showDueOrders(texts.userIn, texts.userOut);
     view_.showPanel();
-    timers_.arm(Step::UserMove, Pause(run_.setup.UsrMv));
+    timers_.arm(Step::EndUserPhase, Pause(run_.setup.UsrMv));
 }
 
 void Cycle::EndUserPhase() {
-    timers_.stop(Step::UserMove);
+    timers_.stop(Step::EndUserPhase);
     view_.clearUserDoors();
     CalCost(run_.state.AmountInTank);
     Record(QStringLiteral("After Cost Calculation"));

@@ -14,9 +14,17 @@
 namespace period {
 
 // The six one-shot timers of the cycle.
-enum class Step { Timer1, Timer2, UserDelay, UserMove, EnvDelay, EnvMove };
-inline constexpr Step kAllSteps[] = {Step::Timer1,   Step::Timer2,   Step::UserDelay,
-                                     Step::UserMove, Step::EnvDelay, Step::EnvMove};
+enum class Step {
+    StoreOrders,
+    OpenPeriod,
+    ApplyUserFlows,
+    EndUserPhase,
+    ClearEnvironmentPipes,
+    EndEnvironmentPhase
+};
+inline constexpr Step kAllSteps[] = {Step::StoreOrders,           Step::OpenPeriod,
+                                     Step::ApplyUserFlows,        Step::EndUserPhase,
+                                     Step::ClearEnvironmentPipes, Step::EndEnvironmentPhase};
 
 // Where the steps' timers run.
 class StepTimers {
@@ -73,13 +81,13 @@ class Cycle {
 
     // The steps, one per timer, and the Submit press.
     void Submit();
-    void StoreOrders();            // Timer1
-    void OpenPeriod();             // Timer2
-    void ApplyUserFlows();         // tmrUserDelay
-    void EndUserPhase();           // tmrUserMv
-    void ClearEnvironmentPipes();  // tmrEnvDelay
-    void EndEnvironmentPhase();    // tmrEnvMv
-    void Fire(Step step);          // the step whose timer fired
+    void StoreOrders();
+    void OpenPeriod();
+    void ApplyUserFlows();
+    void EndUserPhase();
+    void ClearEnvironmentPipes();
+    void EndEnvironmentPhase();
+    void Fire(Step step);  // the step whose timer fired
 
     // The phases the steps start, and the scoring.
     void processDecision();

@@ -10,7 +10,7 @@ void ScriptRegistration(ui::ScriptedDialogs& dialogs) {
         TypeKeys(registration.txtAge, "25");
         registration.optMale.click();
         registration.cboMajor.setEditText("Art");
-        registration.btnBegin_Click();
+        registration.begin();
     });
 }
 
@@ -19,6 +19,6 @@ void ScriptLogin(ui::ScriptedDialogs& dialogs, const QString& name, const QStrin
         auto& login = dynamic_cast<frmLogin&>(form);
         login.txtName.setText(name);
         login.cboVersion.setEditText(version);
-        login.cmdStart_Click();
+        login.start();
     });
 }

@@ -28,7 +28,8 @@ bool RunScreenUntil(const std::function<bool()>& done) {
 
 bool PhaseTimersIdle(const frmHydrovat& form) {
     for (const ui::FormTimer* timer :
-         {&form.Timer1, &form.tmrUserDelay, &form.tmrUserMv, &form.tmrEnvDelay, &form.tmrEnvMv}) {
+         {&form.storeOrdersTimer, &form.userFlowsTimer, &form.userPhaseEndTimer,
+          &form.environmentPipesTimer, &form.environmentPhaseEndTimer}) {
         if (timer->Enabled()) return false;
     }
     return true;

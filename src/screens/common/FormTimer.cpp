@@ -4,7 +4,7 @@ namespace ui {
 
 FormTimer::FormTimer(QObject* parent) : QObject(parent) {
     timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, &FormTimer::Timer);
+    connect(&timer_, &QTimer::timeout, this, &FormTimer::elapsed);
 }
 
 void FormTimer::setInterval(int milliseconds) {

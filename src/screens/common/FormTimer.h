@@ -21,7 +21,7 @@ class FormTimer : public QObject {
     void arm(int milliseconds);
 
   signals:
-    void Timer();
+    void elapsed();
 
   private:
     void restart();

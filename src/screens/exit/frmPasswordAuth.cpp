@@ -57,9 +57,9 @@ frmPasswordAuth::frmPasswordAuth(Run& run, QWidget* owner) : QWidget(owner, Qt::
     setTabOrder(&Command1, &Command2);
 
     connect(&Command1, &QPushButton::clicked, this,
-            runtime::EventHandler(this, &frmPasswordAuth::Command1_Click));
+            runtime::EventHandler(this, &frmPasswordAuth::exitApplication));
     connect(&Command2, &QPushButton::clicked, this,
-            runtime::EventHandler(this, &frmPasswordAuth::Command2_Click));
+            runtime::EventHandler(this, &frmPasswordAuth::cancel));
     ClearBoxes();
 }
 
@@ -75,7 +75,7 @@ void frmPasswordAuth::ClearBoxes() {
     txtPassword.setVisible(true);
 }
 
-void frmPasswordAuth::Command1_Click() {
+void frmPasswordAuth::exitApplication() {
     if (txtUsername.text().isEmpty()) {
         run_.ask(tr("Please enter Username"));
         return;
@@ -126,7 +126,7 @@ void frmPasswordAuth::closeEvent(QCloseEvent* event) {
         QWidget::closeEvent(event);
 }
 
-void frmPasswordAuth::Command2_Click() {
+void frmPasswordAuth::cancel() {
     run_.state.ExitAuthorised = false;
     close();
 }

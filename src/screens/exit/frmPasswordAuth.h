@@ -29,8 +29,8 @@ class frmPasswordAuth : public QWidget {
     QPushButton Command1{this};
     QPushButton Command2{this};
 
-    void Command1_Click();  // "Exit Application"
-    void Command2_Click();  // "Cancel"
+    void exitApplication();  // "Exit Application"
+    void cancel();           // "Cancel"
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -6,7 +6,7 @@
 
 namespace intake {
 
-int KeyAscii(const QKeyEvent& event) {
+int CharacterCode(const QKeyEvent& event) {
     switch (event.key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -36,11 +36,11 @@ KeyPressFilter::KeyPressFilter(QObject& control, Handler handler)
 
 bool KeyPressFilter::eventFilter(QObject*, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
-    int keyAscii = KeyAscii(*static_cast<QKeyEvent*>(event));
-    if (keyAscii == 0) return false;
+    int key = CharacterCode(*static_cast<QKeyEvent*>(event));
+    if (key == 0) return false;
     // A key that ended the run is taken: nothing may act on it after the end.
-    if (!runtime::HandleEvent([&] { handler_(keyAscii); })) return true;
-    return keyAscii == 0;
+    if (!runtime::HandleEvent([&] { handler_(key); })) return true;
+    return key == 0;
 }
 
 }  // namespace intake

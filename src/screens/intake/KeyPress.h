@@ -12,12 +12,12 @@ class QKeyEvent;
 namespace intake {
 
 // The character code of a key, or 0 when the key types no character.
-int KeyAscii(const QKeyEvent& event);
+int CharacterCode(const QKeyEvent& event);
 
 // Watches one control's key presses and hands their character codes to a handler.
 class KeyPressFilter : public QObject {
   public:
-    using Handler = std::function<void(int& keyAscii)>;
+    using Handler = std::function<void(int& key)>;
 
     KeyPressFilter(QObject& control, Handler handler);
 

@@ -79,14 +79,12 @@ frmLogin::frmLogin(Run& run) : run_(run) {
     setTabOrder(&cmdStart, &cmdQuit);
 
     connect(&txtName, &QLineEdit::textChanged, this,
-            runtime::EventHandler([this] { txtName_Change(); }));
-    new intake::KeyPressFilter(txtName, [this](int& key) { txtName_KeyPress(key); });
-    new intake::KeyPressFilter(cboVersion, [this](int& key) { cboVersion_KeyPress(key); });
+            runtime::EventHandler([this] { enableStartForName(); }));
+    new intake::KeyPressFilter(txtName, [this](int& key) { startOnEnterInName(key); });
+    new intake::KeyPressFilter(cboVersion, [this](int& key) { startOnEnterInVersion(key); });
     cboVersion.installEventFilter(this);
-    connect(&cmdStart, &QPushButton::clicked, this,
-            runtime::EventHandler([this] { cmdStart_Click(); }));
-    connect(&cmdQuit, &QPushButton::clicked, this,
-            runtime::EventHandler([this] { cmdQuit_Click(); }));
+    connect(&cmdStart, &QPushButton::clicked, this, runtime::EventHandler([this] { start(); }));
+    connect(&cmdQuit, &QPushButton::clicked, this, runtime::EventHandler([this] { quit(); }));
 }
 
 frmLogin::~frmLogin() {
@@ -100,28 +98,28 @@ bool frmLogin::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &cboVersion && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            runtime::HandleEvent([this] { cboVersion_Validate(); });
+            runtime::HandleEvent([this] { settleTypedVersion(); });
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void frmLogin::txtName_Change() {
+void frmLogin::enableStartForName() {
     cmdStart.setEnabled(!txtName.text().trimmed().isEmpty());
 }
 
-void frmLogin::txtName_KeyPress(int& KeyAscii) {
-    if (KeyAscii == kEnter && cmdStart.isEnabled()) {
-        KeyAscii = 0;
-        cmdStart_Click();
+void frmLogin::startOnEnterInName(int& key) {
+    if (key == kEnter && cmdStart.isEnabled()) {
+        key = 0;
+        start();
     }
 }
 
-void frmLogin::cboVersion_KeyPress(int& KeyAscii) {
-    if (KeyAscii == kEnter && cmdStart.isEnabled()) cmdStart_Click();
+void frmLogin::startOnEnterInVersion(int& key) {
+    if (key == kEnter && cmdStart.isEnabled()) start();
 }
 
-void frmLogin::cboVersion_Validate() {
+void frmLogin::settleTypedVersion() {
     // With an empty list there is nothing to choose: the typed text stays, and Start says
     // that no version is set up.
     if (cboVersion.count() == 0) return;
@@ -157,12 +155,12 @@ void frmLogin::FitVersionBoxToItsVersions() {
     intake::CenterOnScreen(*this);
 }
 
-void frmLogin::cmdQuit_Click() {
+void frmLogin::quit() {
     run_.state.QuitAtLogin = true;
     EndProgram(run_);
 }
 
-void frmLogin::cmdStart_Click() {
+void frmLogin::start() {
     run_.state.SubjectName = txtName.text().trimmed();
     run_.state.Version = cboVersion.currentText();
     txtName.setSelection(0, static_cast<int>(txtName.text().size()));

@@ -27,12 +27,12 @@ class frmLogin : public QWidget {
     QPushButton cmdStart{this};
     QPushButton cmdQuit{this};
 
-    void txtName_Change();
-    void txtName_KeyPress(int& KeyAscii);
-    void cboVersion_KeyPress(int& KeyAscii);
-    void cboVersion_Validate();
-    void cmdStart_Click();
-    void cmdQuit_Click();
+    void enableStartForName();
+    void startOnEnterInName(int& key);
+    void startOnEnterInVersion(int& key);
+    void settleTypedVersion();
+    void start();
+    void quit();
 
     // Fills the version box with the versions of tblSetup, the first selected.
     void LoadVersions();

@@ -105,20 +105,18 @@ frmNewSubject::frmNewSubject(Run& run) : run_(run) {
     ui::AcceptOnly(txtAge, IsAgeText);
     using runtime::EventHandler;
     connect(&txtAge, &QLineEdit::textChanged, this,
-            EventHandler(this, &frmNewSubject::txtAge_Change));
-    new intake::KeyPressFilter(txtAge, [this](int& key) { txtAge_KeyPress(key); });
+            EventHandler(this, &frmNewSubject::noteAgeFilled));
+    new intake::KeyPressFilter(txtAge, [this](int& key) { filterAgeKey(key); });
     connect(&optFemale, &QRadioButton::clicked, this,
-            EventHandler(this, &frmNewSubject::optFemale_Click));
+            EventHandler(this, &frmNewSubject::noteGenderChosen));
     connect(&optMale, &QRadioButton::clicked, this,
-            EventHandler(this, &frmNewSubject::optMale_Click));
+            EventHandler(this, &frmNewSubject::noteGenderChosen));
     connect(&cboMajor, &QComboBox::editTextChanged, this,
-            EventHandler(this, &frmNewSubject::cboMajor_Change));
+            EventHandler(this, &frmNewSubject::noteMajorFilled));
     connect(&cboMajor, &QComboBox::activated, this,
-            EventHandler(this, &frmNewSubject::cboMajor_Click));
-    connect(&btnBegin, &QPushButton::clicked, this,
-            EventHandler(this, &frmNewSubject::btnBegin_Click));
-    connect(&btnCancel, &QPushButton::clicked, this,
-            EventHandler(this, &frmNewSubject::btnCancel_Click));
+            EventHandler(this, &frmNewSubject::noteMajorFilled));
+    connect(&btnBegin, &QPushButton::clicked, this, EventHandler(this, &frmNewSubject::begin));
+    connect(&btnCancel, &QPushButton::clicked, this, EventHandler(this, &frmNewSubject::cancel));
 
     StartEmpty();
 }
@@ -138,44 +136,35 @@ void frmNewSubject::EnableBegin() {
     btnBegin.setEnabled(FieldFilled[0] && FieldFilled[1] && FieldFilled[2]);
 }
 
-void frmNewSubject::txtAge_Change() {
+void frmNewSubject::noteAgeFilled() {
     FieldFilled[0] = !txtAge.text().trimmed().isEmpty();
     EnableBegin();
 }
 
-void frmNewSubject::txtAge_KeyPress(int& KeyAscii) {
-    if (KeyAscii >= '0' && KeyAscii <= '9') {
+void frmNewSubject::filterAgeKey(int& key) {
+    if (key >= '0' && key <= '9') {
         // No leading zero.
-        if (txtAge.text().isEmpty() && KeyAscii == '0') KeyAscii = 0;
+        if (txtAge.text().isEmpty() && key == '0') key = 0;
         if (txtAge.text() == QStringLiteral("0")) txtAge.clear();
-    } else if (KeyAscii == kEnter) {
-        KeyAscii = 0;
-        if (btnBegin.isEnabled()) btnBegin_Click();
-    } else if (KeyAscii != kBackspace) {
-        KeyAscii = 0;
+    } else if (key == kEnter) {
+        key = 0;
+        if (btnBegin.isEnabled()) begin();
+    } else if (key != kBackspace) {
+        key = 0;
     }
 }
 
-void frmNewSubject::optFemale_Click() {
+void frmNewSubject::noteGenderChosen() {
     FieldFilled[1] = true;
     EnableBegin();
 }
 
-void frmNewSubject::optMale_Click() {
-    FieldFilled[1] = true;
-    EnableBegin();
-}
-
-void frmNewSubject::cboMajor_Change() {
+void frmNewSubject::noteMajorFilled() {
     FieldFilled[2] = !cboMajor.currentText().trimmed().isEmpty();
     EnableBegin();
 }
 
-void frmNewSubject::cboMajor_Click() {
-    cboMajor_Change();
-}
-
-void frmNewSubject::btnBegin_Click() {
+void frmNewSubject::begin() {
     run_.state.Condition =
         run_.setup.graphicalMode ? QStringLiteral("continuous") : QStringLiteral("discrete");
     Registered = RecordDemographics(
@@ -190,6 +179,6 @@ void frmNewSubject::btnBegin_Click() {
     close();
 }
 
-void frmNewSubject::btnCancel_Click() {
+void frmNewSubject::cancel() {
     close();
 }

@@ -34,14 +34,12 @@ class frmNewSubject : public QWidget {
     // Begin was pressed and the participant recorded.
     bool Registered = false;
 
-    void txtAge_Change();
-    void txtAge_KeyPress(int& KeyAscii);
-    void optFemale_Click();
-    void optMale_Click();
-    void cboMajor_Change();
-    void cboMajor_Click();
-    void btnBegin_Click();
-    void btnCancel_Click();
+    void noteAgeFilled();
+    void filterAgeKey(int& key);
+    void noteGenderChosen();
+    void noteMajorFilled();
+    void begin();
+    void cancel();
 
   private:
     void StartEmpty();

@@ -299,10 +299,10 @@ void frmHydrovat::BuildDecisionArea() {
 // The run shown and begun
 
 void frmHydrovat::BeginRun() {
-    Timer1.setInterval(1);
-    Timer2.setInterval(PeriodClockInterval(run_.setup.TimeBetweenEnvTries));
-    Timer1.setEnabled(false);
-    Timer2.setEnabled(false);
+    storeOrdersTimer.setInterval(1);
+    periodTimer.setInterval(PeriodClockInterval(run_.setup.TimeBetweenEnvTries));
+    storeOrdersTimer.setEnabled(false);
+    periodTimer.setEnabled(false);
     ShowRunCounters();
     ShowCaptions();
     if (run_.setup.graphicalMode) PlaceYMarks(run_.setup.numMarks, run_.state.MarkLabels);

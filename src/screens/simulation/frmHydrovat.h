@@ -59,7 +59,7 @@ class frmHydrovat : public QWidget, private period::CycleView, private period::S
     void EnvironmentDecision();
     void CalCost(double& amount);
     // The Submit button and the six one-shot timers.
-    void cmdNextTrial_Click();
+    void submitOrders();
     void onStoreOrdersTimer();
     void onPeriodTimer();
     void onUserFlowsTimer();
@@ -138,12 +138,12 @@ class frmHydrovat : public QWidget, private period::CycleView, private period::S
     ui::Label lblForwardOrderVal;
 
     // The period cycle's timers.
-    ui::FormTimer Timer1;
-    ui::FormTimer Timer2;
-    ui::FormTimer tmrUserDelay;
-    ui::FormTimer tmrUserMv;
-    ui::FormTimer tmrEnvDelay;
-    ui::FormTimer tmrEnvMv;
+    ui::FormTimer storeOrdersTimer;
+    ui::FormTimer periodTimer;
+    ui::FormTimer userFlowsTimer;
+    ui::FormTimer userPhaseEndTimer;
+    ui::FormTimer environmentPipesTimer;
+    ui::FormTimer environmentPhaseEndTimer;
 
   protected:
     // Enter presses the default button, Submit, while it is enabled.
@@ -206,10 +206,10 @@ class frmHydrovat : public QWidget, private period::CycleView, private period::S
 
     // --- Decision entry and leaving the experiment (frmHydrovatEntry.cpp) ---
   public:
-    // The keyboard filter of both order boxes, each working on its own box: KeyAscii set to 0
+    // The keyboard filter of both order boxes, each working on its own box: key set to 0
     // discards the key.
-    void EntryBox_KeyPress(QLineEdit& box, char16_t& KeyAscii);
-    void cmdNextTrial_KeyPress(char16_t KeyAscii);
+    void filterOrderKey(QLineEdit& box, char16_t& key);
+    void onSubmitButtonKey(char16_t key);
     // Before the window closes: true when the experimenter's password lets it close.
     bool confirmClose();
 

@@ -22,17 +22,18 @@ void ShowPipeAmount(ui::Label& label, const QColor& back, const QString& caption
 void frmHydrovat::ConnectCycle() {
     using runtime::EventHandler;
     connect(&cmdNextTrial, &QPushButton::clicked, this,
-            EventHandler(this, &frmHydrovat::cmdNextTrial_Click));
-    connect(&Timer1, &ui::FormTimer::Timer, this,
+            EventHandler(this, &frmHydrovat::submitOrders));
+    connect(&storeOrdersTimer, &ui::FormTimer::elapsed, this,
             EventHandler(this, &frmHydrovat::onStoreOrdersTimer));
-    connect(&Timer2, &ui::FormTimer::Timer, this, EventHandler(this, &frmHydrovat::onPeriodTimer));
-    connect(&tmrUserDelay, &ui::FormTimer::Timer, this,
+    connect(&periodTimer, &ui::FormTimer::elapsed, this,
+            EventHandler(this, &frmHydrovat::onPeriodTimer));
+    connect(&userFlowsTimer, &ui::FormTimer::elapsed, this,
             EventHandler(this, &frmHydrovat::onUserFlowsTimer));
-    connect(&tmrUserMv, &ui::FormTimer::Timer, this,
+    connect(&userPhaseEndTimer, &ui::FormTimer::elapsed, this,
             EventHandler(this, &frmHydrovat::onUserPhaseEndTimer));
-    connect(&tmrEnvDelay, &ui::FormTimer::Timer, this,
+    connect(&environmentPipesTimer, &ui::FormTimer::elapsed, this,
             EventHandler(this, &frmHydrovat::onEnvironmentPipesTimer));
-    connect(&tmrEnvMv, &ui::FormTimer::Timer, this,
+    connect(&environmentPhaseEndTimer, &ui::FormTimer::elapsed, this,
             EventHandler(this, &frmHydrovat::onEnvironmentPhaseEndTimer));
 }
 
@@ -54,7 +55,7 @@ void frmHydrovat::CalCost(double& amount) {
     cycle_.CalCost(amount);
 }
 
-void frmHydrovat::cmdNextTrial_Click() {
+void frmHydrovat::submitOrders() {
     cycle_.Submit();
 }
 
@@ -86,20 +87,20 @@ void frmHydrovat::onUserPhaseEndTimer() {
 
 ui::FormTimer& frmHydrovat::TimerOf(period::Step step) {
     switch (step) {
-        case period::Step::Timer1:
-            return Timer1;
-        case period::Step::Timer2:
-            return Timer2;
-        case period::Step::UserDelay:
-            return tmrUserDelay;
-        case period::Step::UserMove:
-            return tmrUserMv;
-        case period::Step::EnvDelay:
-            return tmrEnvDelay;
-        case period::Step::EnvMove:
+        case period::Step::StoreOrders:
+            return storeOrdersTimer;
+        case period::Step::OpenPeriod:
+            return periodTimer;
+        case period::Step::ApplyUserFlows:
+            return userFlowsTimer;
+        case period::Step::EndUserPhase:
+            return userPhaseEndTimer;
+        case period::Step::ClearEnvironmentPipes:
+            return environmentPipesTimer;
+        case period::Step::EndEnvironmentPhase:
             break;
     }
-    return tmrEnvMv;
+    return environmentPhaseEndTimer;
 }
 
 void frmHydrovat::arm(period::Step step, int milliseconds) {

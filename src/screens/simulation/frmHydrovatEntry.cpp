@@ -53,17 +53,17 @@ bool frmHydrovat::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     const char16_t code = CharacterCode(*static_cast<QKeyEvent*>(event));
     if (watched == &cmdNextTrial) {
-        return !runtime::HandleEvent([&] { cmdNextTrial_KeyPress(code); });
+        return !runtime::HandleEvent([&] { onSubmitButtonKey(code); });
     }
     QLineEdit* box = nullptr;
     if (watched == &txtUsrInflowVal) box = &txtUsrInflowVal;
     if (watched == &txtUsrOutflowVal) box = &txtUsrOutflowVal;
     if (box == nullptr || BypassesFilter(code)) return QWidget::eventFilter(watched, event);
-    char16_t keyAscii = code;
-    if (!runtime::HandleEvent([&] { EntryBox_KeyPress(*box, keyAscii); })) return true;
+    char16_t key = code;
+    if (!runtime::HandleEvent([&] { filterOrderKey(*box, key); })) return true;
     // A key let through after the password form was cancelled only reaches a box that can
     // still take it: the cycle may have disabled it meanwhile.
-    return keyAscii == 0 || !box->isEnabled();
+    return key == 0 || !box->isEnabled();
 }
 
 bool frmHydrovat::ExitPromptAnsweredNo() {
@@ -76,11 +76,11 @@ bool frmHydrovat::ExitPromptAnsweredNo() {
     return false;
 }
 
-void frmHydrovat::EntryBox_KeyPress(QLineEdit& box, char16_t& KeyAscii) {
+void frmHydrovat::filterOrderKey(QLineEdit& box, char16_t& key) {
     const entry::Box state{box.text(),
                            box.hasSelectedText() ? box.selectionStart() : box.cursorPosition(),
                            int(box.selectedText().size())};
-    switch (entry::FilterKey(state, KeyAscii, run_.setup.graphicalMode)) {
+    switch (entry::FilterKey(state, key, run_.setup.graphicalMode)) {
         case entry::KeyOutcome::Insert:
         case entry::KeyOutcome::Pass:
             return;
@@ -89,20 +89,20 @@ void frmHydrovat::EntryBox_KeyPress(QLineEdit& box, char16_t& KeyAscii) {
             return;
         case entry::KeyOutcome::ZeroPoint:
             box.setText(QStringLiteral("0."));
-            KeyAscii = 0;
+            key = 0;
             return;
         case entry::KeyOutcome::ExitPrompt:
             if (!ExitPromptAnsweredNo()) return;
-            KeyAscii = 0;
+            key = 0;
             return;
         case entry::KeyOutcome::Discard:
-            KeyAscii = 0;
+            key = 0;
             return;
     }
 }
 
-void frmHydrovat::cmdNextTrial_KeyPress(char16_t KeyAscii) {
-    if (KeyAscii == entry::kCtrlX) ExitPromptAnsweredNo();
+void frmHydrovat::onSubmitButtonKey(char16_t key) {
+    if (key == entry::kCtrlX) ExitPromptAnsweredNo();
 }
 
 bool frmHydrovat::confirmClose() {
