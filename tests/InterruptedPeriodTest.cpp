@@ -146,7 +146,7 @@ class KilledRunTest : public ::testing::TestWithParam<Pacing> {
             database.addRate(1, trial, acts ? 1.5 + trial % 3 : -1, acts ? 0.75 * (trial % 4) : -1);
         }
     }
-    void TearDown() override { program->UnloadSimulationScreen(); }
+    void TearDown() override { program->CloseSimulationScreen(); }
 
     // The program started for the participant up to its simulation screen, which goes: the
     // run is played headless. False when the program ended at the login (a finished run).
@@ -157,7 +157,7 @@ class KilledRunTest : public ::testing::TestWithParam<Pacing> {
         } catch (const runtime::ProgramEnded&) {
             return false;
         }
-        program->UnloadSimulationScreen();
+        program->CloseSimulationScreen();
         return true;
     }
 

@@ -92,7 +92,7 @@ class ResumeEquivalenceTest : public ::testing::TestWithParam<ResumeCase> {
         }
         database.addLabels("V", 8, 12.5);
     }
-    void TearDown() override { program->UnloadSimulationScreen(); }
+    void TearDown() override { program->CloseSimulationScreen(); }
 
     // A new start of the program for the participant; a returning one continues.
     void startProgram(const QString& name) {
@@ -101,7 +101,7 @@ class ResumeEquivalenceTest : public ::testing::TestWithParam<ResumeCase> {
 
     // The program ends without a word: nothing of it survives but the database.
     void interrupt() {
-        program->UnloadSimulationScreen();
+        program->CloseSimulationScreen();
         dialogs.clear();
     }
 
@@ -124,7 +124,7 @@ class ResumeEquivalenceTest : public ::testing::TestWithParam<ResumeCase> {
 
     // The run goes on without its screen.
     void PlayUntil(int lastPeriod) {
-        program->UnloadSimulationScreen();
+        program->CloseSimulationScreen();
         period::HeadlessPlayer player(run());
         while (run().state.CurrentTrial < lastPeriod && !::testing::Test::HasFailure()) {
             PlayPeriod(player);

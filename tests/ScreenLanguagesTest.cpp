@@ -176,7 +176,7 @@ class ProgramLanguageTest : public ::testing::Test {
         database.addDelaySegment(1, 4, 20, 3, 20);
         for (int trial = 1; trial <= 12; ++trial) database.addRate(1, trial, 2, 1);
     }
-    void TearDown() override { program.UnloadSimulationScreen(); }
+    void TearDown() override { program.CloseSimulationScreen(); }
 
     // Runs the program to its simulation screen as `name` in `version`, keeping the login's
     // captions.

@@ -48,7 +48,7 @@ class StartupTest : public ::testing::Test {
         database.addLabels("G", 5, 10);
     }
     void TearDown() override {
-        program.UnloadSimulationScreen();
+        program.CloseSimulationScreen();
         EXPECT_FALSE(WriteLeftOpen(run)) << "a write was left open";
     }
 

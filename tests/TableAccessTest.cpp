@@ -274,7 +274,8 @@ TEST_F(TableAccessTest, TheWaitsBeforeTheQuestionLastSeveralSeconds) {
     QObject events;  // takes the last wait's event away with the test
     run.pause = [&](std::chrono::milliseconds wait) {
         waits.push_back(wait);
-        QTimer::singleShot(0, &events, [&] { ++eventsRun; });  // runs at the next DoEvents
+        QTimer::singleShot(0, &events,
+                           [&] { ++eventsRun; });  // runs at the next ProcessPendingEvents
     };
     dialogs.answerNext(runtime::Answer::No);
     dialogs.answerNext(runtime::Answer::No);

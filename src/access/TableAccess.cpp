@@ -169,7 +169,7 @@ bool PassesByItself(int errorNumber) {
 }
 
 void BackOff::wait(Run& run) const {
-    runtime::DoEvents();
+    runtime::ProcessPendingEvents();
     const std::chrono::milliseconds pause =
         BackOffWait(count_, std::uniform_real_distribution<double>(0.0, 1.0)(run.random));
     if (run.pause)

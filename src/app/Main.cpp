@@ -191,7 +191,7 @@ frmLogin& Program::LoginForm() {
     return *login_;
 }
 
-void Program::UnloadSimulationScreen() {
+void Program::CloseSimulationScreen() {
     screen_.reset();
 }
 

@@ -38,7 +38,7 @@ class Program {
     QString Language() const { return language_.code(); }
     // The simulation screen Main showed, or null.
     frmHydrovat* SimulationScreen() const { return screen_.get(); }
-    void UnloadSimulationScreen();
+    void CloseSimulationScreen();
 
   private:
     void ShowSplashAndLoadVersions();

@@ -44,7 +44,7 @@ std::uint32_t TickCount() {
         std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count());
 }
 
-void DoEvents() {
+void ProcessPendingEvents() {
     if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

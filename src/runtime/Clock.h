@@ -32,6 +32,6 @@ QString TimeText();
 std::uint32_t TickCount();
 
 // Runs pending user-interface events once.
-void DoEvents();
+void ProcessPendingEvents();
 
 }  // namespace runtime
