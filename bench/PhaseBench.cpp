@@ -22,7 +22,6 @@
 #include "db/Schema.h"
 #include "runtime/ProgramEnd.h"
 #include "screens/common/Dialogs.h"
-#include "screens/common/Twips.h"
 #include "screens/simulation/frmHydrovat.h"
 #include "task/HeadlessPlayer.h"
 
@@ -50,7 +49,6 @@ class RamDatabase {
 // A fresh time-driven run in the store view: every pause and the period clock 20 ms, delays
 // of 1, an environment that alternately fills and empties.
 void PrepareRun(Run& run) {
-    runtime::CurrentContext().twipsPerPixel = ui::kDesignTwipsPerPixel;
     ExperimentSetupRecord& setup = run.setup;
     RunStateRecord& state = run.state;
     state.SubjectName = QStringLiteral("Bench");

@@ -13,14 +13,14 @@ namespace {
 
 class ControlsTest : public ::testing::Test {
   protected:
-    void SetUp() override { form.resize(ui::TwipRect(0, 0, 16080, 10260).size()); }
+    void SetUp() override { form.resize(design.size(16080, 10260)); }
 
     // The form as drawn, and the colour of one pixel of it at a point in twips.
     QColor ColorAt(double x, double y) {
-        return form.grab().toImage().pixelColor(ui::TwipPoint(x, y));
+        return form.grab().toImage().pixelColor(design.point(x, y));
     }
 
-    runtime::ScopedContext context;
+    const ui::TwipScale design;
     QWidget form;
 };
 
@@ -34,10 +34,10 @@ TEST_F(ControlsTest, BoxGeometryIsKeptInTwipsAndPlacedInPixels) {
     EXPECT_DOUBLE_EQ(label.Top(), 5859);
     label.setHeight(255.25);
     EXPECT_DOUBLE_EQ(label.Height(), 255.25);
-    EXPECT_EQ(label.geometry(), ui::TwipRect(720, 5859, 1695, 255.25));
+    EXPECT_EQ(label.geometry(), design.rect(720, 5859, 1695, 255.25));
 
-    context->twipsPerPixel = 10;
-    label.setLeft(720);
+    // A new scale places the same twips anew.
+    label.setTwipScale(ui::TwipScale(10));
     EXPECT_EQ(label.geometry().topLeft(), QPoint(72, 586));
 }
 
@@ -115,7 +115,7 @@ TEST_F(ControlsTest, PictureBoxInnerAreaIsTheBoxLessItsFrame) {
     picture.Move(2880, 2760, 9375, 3615);
     EXPECT_DOUBLE_EQ(picture.ScaleWidth(), 9375 - 60);
     EXPECT_DOUBLE_EQ(picture.ScaleHeight(), 3615 - 60);
-    context->twipsPerPixel = 10;
+    picture.setTwipScale(ui::TwipScale(10));
     EXPECT_DOUBLE_EQ(picture.ScaleWidth(), 9375 - 40);
 }
 
@@ -157,9 +157,9 @@ TEST_F(ControlsTest, PictureBoxLiesAboveLabelsShapesAndLinesWhateverTheOrder) {
     ui::Line line(&form);
     line.Move(3000, 3200, 3600, 3200);
     QLineEdit box(&form);
-    box.setGeometry(ui::TwipRect(3000, 3000, 600, 600));
+    box.setGeometry(design.rect(3000, 3000, 600, 600));
 
-    const QPoint inside = ui::TwipPoint(3300, 3300);
+    const QPoint inside = design.point(3300, 3300);
     EXPECT_EQ(form.childAt(inside), &box);  // windowed controls keep their own order
     box.hide();
     EXPECT_EQ(form.childAt(inside), &picture);

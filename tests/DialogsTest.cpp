@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -55,6 +56,23 @@ TEST(DialogsTest, ModalFormReturnsWhenHiddenWhileTimersKeepFiring) {
     EXPECT_FALSE(form.isVisible());
     EXPECT_GE(ticks, 3);
     EXPECT_EQ(dialogs.modalForms(), std::vector<QString>{"frmPasswordAuth"});
+}
+
+TEST(DialogsTest, AMessageBoxIsDrawnAtTheScaleItsDialogsWereGiven) {
+    for (const double twipsPerPixel : {15.0, 10.0}) {
+        ui::RealDialogs dialogs{ui::TwipScale(twipsPerPixel)};
+        int pixelSize = 0;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            pixelSize = box->font().pixelSize();
+            box->close();
+        });
+        EXPECT_EQ(dialogs.ask({QStringLiteral("Done"), QStringLiteral("Fluxmere")}),
+                  runtime::Answer::Ok);
+        // Ten points: 200 twips.
+        EXPECT_EQ(pixelSize, ui::TwipScale(twipsPerPixel).pixels(200)) << twipsPerPixel;
+    }
 }
 
 TEST(DialogsTest, UnscriptedModalFormIsClosedAtOnce) {

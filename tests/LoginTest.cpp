@@ -20,6 +20,9 @@
 
 namespace {
 
+// The forms are made at the design's scale here.
+constexpr ui::TwipScale kDesign;
+
 class LoginTest : public ::testing::Test {
   protected:
     ::Run run;
@@ -71,7 +74,7 @@ TEST_F(LoginTest, ShowsTheDesignedControls) {
     frmLogin& form = loadedForm();
     EXPECT_EQ(form.objectName(), "frmLogin");
     EXPECT_EQ(form.windowTitle(), "Welcome");
-    EXPECT_EQ(form.size(), QSize(ui::TwipsToPixelsX(6375), ui::TwipsToPixelsY(1725)));
+    EXPECT_EQ(form.size(), QSize(kDesign.pixels(6375), kDesign.pixels(1725)));
     struct Placed {
         QWidget* control;
         QRect twips;
@@ -83,9 +86,9 @@ TEST_F(LoginTest, ShowsTheDesignedControls) {
     };
     for (const Placed& p : placed) {
         EXPECT_EQ(p.control->geometry(),
-                  ui::TwipRect(p.twips.x(), p.twips.y(), p.twips.width(), p.twips.height()))
+                  kDesign.rect(p.twips.x(), p.twips.y(), p.twips.width(), p.twips.height()))
             << p.control->metaObject()->className();
-        EXPECT_EQ(p.control->font().pixelSize(), ui::DesignFont(12, false).pixelSize());
+        EXPECT_EQ(p.control->font().pixelSize(), kDesign.font(12, false).pixelSize());
     }
     EXPECT_EQ(form.lblLogin.text(), "Login: ");
     EXPECT_EQ(form.lblVersion.text(), "Version:");
@@ -117,8 +120,8 @@ TEST_F(LoginTest, ALongVersionShowsWholeInAWiderBoxAndForm) {
     const QString longVersion = "StoreTimeDrivenSpring";
     database.addVersion(longVersion);
     frmLogin& form = loadedForm();
-    const QRect design = ui::TwipRect(5280, 360, 855, 420);
-    const int designRightMargin = ui::TwipsToPixelsX(6375) - design.right();
+    const QRect design = kDesign.rect(5280, 360, 855, 420);
+    const int designRightMargin = kDesign.pixels(6375) - design.right();
     EXPECT_EQ(form.cboVersion.pos(), design.topLeft()) << "the box keeps its place";
     EXPECT_GT(form.cboVersion.width(), design.width());
     EXPECT_EQ(form.width() - form.cboVersion.geometry().right(), designRightMargin);
@@ -133,7 +136,7 @@ TEST_F(LoginTest, AVeryLongVersionWidensTheBoxOnlyToTheNameBoxsWidth) {
     frmLogin& form = loadedForm();
     EXPECT_EQ(form.cboVersion.width(), form.txtName.width());
     EXPECT_EQ(form.width() - form.cboVersion.geometry().right(),
-              ui::TwipsToPixelsX(6375) - ui::TwipRect(5280, 360, 855, 420).right());
+              kDesign.pixels(6375) - kDesign.rect(5280, 360, 855, 420).right());
 }
 
 TEST_F(LoginTest, StartIsEnabledExactlyByANameThatIsNotBlank) {

@@ -17,6 +17,9 @@
 
 namespace {
 
+// The forms are made at the design's scale here.
+constexpr ui::TwipScale kDesign;
+
 class NewSubjectTest : public ::testing::Test {
   protected:
     ::Run run;
@@ -48,7 +51,7 @@ class NewSubjectTest : public ::testing::Test {
 TEST_F(NewSubjectTest, StartsEmptyWithTheMajorsAndTheNameInTheTitle) {
     frmNewSubject form(run);
     EXPECT_EQ(form.windowTitle(), "Subject Info: Ann");
-    EXPECT_EQ(form.size(), QSize(ui::TwipsToPixelsX(5055), ui::TwipsToPixelsY(2550)));
+    EXPECT_EQ(form.size(), QSize(kDesign.pixels(5055), kDesign.pixels(2550)));
     EXPECT_EQ(form.txtAge.text(), "");
     EXPECT_FALSE(form.optFemale.isChecked());
     EXPECT_FALSE(form.optMale.isChecked());
@@ -83,7 +86,7 @@ TEST_F(NewSubjectTest, ControlsSitAtTheirDesignPlacesInTabOrder) {
     };
     for (const Placed& p : placed) {
         EXPECT_EQ(p.control->geometry(),
-                  ui::TwipRect(p.twips.x(), p.twips.y(), p.twips.width(), p.twips.height()))
+                  kDesign.rect(p.twips.x(), p.twips.y(), p.twips.width(), p.twips.height()))
             << p.caption.toStdString();
     }
     EXPECT_EQ(form.tagAge.text(), "Age:");

@@ -21,6 +21,9 @@
 
 namespace {
 
+// The forms are made at the design's scale here.
+constexpr ui::TwipScale kDesign;
+
 const QString kIncorrectText = "Username or Password is incorrect. Please try again";
 // Enough for a stored hash the screen reads, few enough to keep the cases quick.
 constexpr int kFewIterations = 1000;
@@ -61,7 +64,7 @@ TEST_F(PasswordAuthTest, FormHasItsDesignedLayout) {
     frmPasswordAuth form(run);
     EXPECT_EQ(form.objectName(), "frmPasswordAuth");
     EXPECT_EQ(form.windowTitle(), "Authentication");
-    EXPECT_EQ(form.size(), ui::TwipRect(0, 0, 4680, 3090).size());
+    EXPECT_EQ(form.size(), kDesign.rect(0, 0, 4680, 3090).size());
 
     struct Placed {
         QWidget* control;
@@ -79,9 +82,9 @@ TEST_F(PasswordAuthTest, FormHasItsDesignedLayout) {
     for (const Placed& p : placed) {
         SCOPED_TRACE(p.control->metaObject()->className());
         EXPECT_EQ(p.control->geometry(),
-                  ui::TwipRect(p.twips.x(), p.twips.y(), p.twips.width(), p.twips.height()));
+                  kDesign.rect(p.twips.x(), p.twips.y(), p.twips.width(), p.twips.height()));
         EXPECT_EQ(p.control->font().bold(), p.bold);
-        EXPECT_EQ(p.control->font().pixelSize(), ui::DesignFont(12, p.bold).pixelSize());
+        EXPECT_EQ(p.control->font().pixelSize(), kDesign.font(12, p.bold).pixelSize());
     }
     EXPECT_EQ(form.Label1.text(), "Username");
     EXPECT_EQ(form.Label2.text(), "Password");

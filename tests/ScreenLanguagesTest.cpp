@@ -125,7 +125,6 @@ class ScreenLanguagesTest : public ::testing::TestWithParam<ScreenCase> {
     void SetUp() override {
         ASSERT_TRUE(language.speak(GetParam().language));
         PrepareScreenRun(run, true);
-        runtime::CurrentContext().twipsPerPixel = GetParam().twipsPerPixel;
     }
 
     void expectEveryCaptionFits(const QWidget& form) {
@@ -133,23 +132,22 @@ class ScreenLanguagesTest : public ::testing::TestWithParam<ScreenCase> {
             << form.objectName().toStdString();
     }
 
-    runtime::ScopedContext context;
+    const ui::TwipScale scale{GetParam().twipsPerPixel};
     ui::ParticipantLanguage language;
     ::Run run;
 };
 
 TEST_P(ScreenLanguagesTest, TheSplashLoginRegistrationAndPasswordFormShowEveryCaptionWhole) {
-    expectEveryCaptionFits(frmSplash());
-    expectEveryCaptionFits(frmLogin(run));
-    expectEveryCaptionFits(frmNewSubject(run));
-    expectEveryCaptionFits(frmPasswordAuth(run));
+    expectEveryCaptionFits(frmSplash(scale));
+    expectEveryCaptionFits(frmLogin(run, scale));
+    expectEveryCaptionFits(frmNewSubject(run, scale));
+    expectEveryCaptionFits(frmPasswordAuth(run, scale));
 }
 
 TEST_P(ScreenLanguagesTest, TheTankAndTheStoreShowEveryCaptionWhole) {
-    expectEveryCaptionFits(frmHydrovat(run));
+    expectEveryCaptionFits(frmHydrovat(run, scale));
     PrepareScreenRun(run, false);
-    runtime::CurrentContext().twipsPerPixel = GetParam().twipsPerPixel;
-    expectEveryCaptionFits(frmHydrovat(run));
+    expectEveryCaptionFits(frmHydrovat(run, scale));
 }
 
 std::vector<ScreenCase> EveryLanguageAtEveryScale() {

@@ -133,6 +133,41 @@ TEST_F(StartupTest, ClosingTheLoginWindowEndsWithoutTheEarningsMessage) {
     EXPECT_EQ(program.SimulationScreen(), nullptr);
 }
 
+// Scripted dialogs that keep the size of every modal form shown.
+class SizeKeepingDialogs : public ui::ScriptedDialogs {
+  public:
+    void showModal(QWidget& form) override {
+        sizes.push_back(form.size());
+        ScriptedDialogs::showModal(form);
+    }
+    std::vector<QSize> sizes;
+};
+
+TEST_F(StartupTest, EveryFormOfTheRunDrawsAtTheScaleTheProgramWasGiven) {
+    const ui::TwipScale scale(10);
+    Program large(scale);
+    SizeKeepingDialogs forms;
+    large.SetSplashMilliseconds(5);
+    large.run().session.databasePath = database.path();
+    large.run().asks = &forms;
+    large.run().showsForms = &forms;
+    ScriptLogin(forms, "Ann", "A");
+    ScriptRegistration(forms);
+    large.Main();
+    ASSERT_NE(large.SimulationScreen(), nullptr);
+    EXPECT_EQ(large.SimulationScreen()->size(), scale.size(16080, 10260));
+    EXPECT_FALSE(large.SimulationScreen()->confirmClose());  // the password form, closed
+    ASSERT_EQ(forms.modalForms(),
+              (std::vector<QString>{"frmLogin", "frmNewSubject", "frmPasswordAuth"}));
+    // The login widens to its versions, never narrower than designed.
+    EXPECT_EQ(forms.sizes[0].height(), scale.pixels(1725));
+    EXPECT_GE(forms.sizes[0].width(), scale.pixels(6375));
+    EXPECT_EQ(forms.sizes[1], scale.size(5055, 2550));
+    EXPECT_EQ(forms.sizes[2], scale.size(4680, 3090));
+    large.CloseSimulationScreen();
+    large.CloseSession();
+}
+
 // A database file that cannot serve, and how it is made.
 struct BadDatabaseCase {
     const char* name;

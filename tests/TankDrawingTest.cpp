@@ -160,7 +160,8 @@ TEST_F(TankDrawing, NegativeAmountEmptiesTheTankAndTheNextGrowsFromItsBottom) {
     form.FillTank(0, 100 * run.state.TwipsPerMark);  // 358.5 twips, drawn 358
     EXPECT_DOUBLE_EQ(form.TankFill[0].Height(), 358);
     EXPECT_DOUBLE_EQ(form.TankFill[0].Top(), kTankBottom - 358);
-    EXPECT_EQ(form.TankFill[0].geometry(), ui::TwipRect(2880, kTankBottom - 358, 9360, 358));
+    EXPECT_EQ(form.TankFill[0].geometry(),
+              form.twipScale().rect(2880, kTankBottom - 358, 9360, 358));
 }
 
 TEST_F(TankDrawing, FiveMarksShowOnlyTheirOwn) {
@@ -204,8 +205,7 @@ TEST_F(TankDrawing, StoreShowsAmountGoalAndOneBlockPerPerson) {
 
 TEST_F(TankDrawing, BlocksKeepTheirDesignSizeOnALargerScreen) {
     PrepareScreenRun(run, false);
-    context->twipsPerPixel = 10;
-    frmHydrovat form(run);
+    frmHydrovat form(run, ui::TwipScale(10));
     form.FillTank(0, 104);
     const auto& boxes = form.Picture1.Boxes();
     ASSERT_EQ(boxes.size(), 104u);

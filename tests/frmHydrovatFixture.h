@@ -7,11 +7,9 @@
 #include <QString>
 
 #include "core/RunRecord.h"
-#include "screens/common/Twips.h"
 
 inline void PrepareScreenRun(::Run& run, bool graphical) {
     run = ::Run{};
-    runtime::CurrentContext().twipsPerPixel = ui::kDesignTwipsPerPixel;
     run.state.Version = QStringLiteral("V1");
     run.state.PipeUserIn = 0;
     run.state.PipeUserOut = 1;
@@ -40,7 +38,4 @@ inline void PrepareScreenRun(::Run& run, bool graphical) {
 class ScreenTest : public ::testing::Test {
   protected:
     ::Run run;
-
-  protected:
-    runtime::ScopedContext context;
 };

@@ -507,8 +507,7 @@ TEST_F(ScreenLoad, NoCaptionIsCutOffAtAnyScreenSize) {
     for (const double tpp : {15.0, 14.3, 12.0, 10.4, 10.3, 10.0, 7.5}) {
         for (const bool graphical : {true, false}) {
             PrepareScreenRun(run, graphical);
-            context->twipsPerPixel = tpp;
-            frmHydrovat form(run);
+            frmHydrovat form(run, ui::TwipScale(tpp));
             FillReadouts(form);
             for (const QLabel* child : form.findChildren<QLabel*>()) {
                 const auto* label = dynamic_cast<const ui::Label*>(child);
@@ -528,12 +527,31 @@ TEST_F(ScreenLoad, ClientAreaFollowsTheTwipMapping) {
         EXPECT_EQ(form.lblAmountStatusVal.font().pixelSize(), 16);
     }
     PrepareScreenRun(run, true);
-    context->twipsPerPixel = 10;
-    frmHydrovat large(run);
+    frmHydrovat large(run, ui::TwipScale(10));
     EXPECT_EQ(large.size(), QSize(1608, 1026));
     EXPECT_EQ(large.lblAmountStatusVal.font().pixelSize(), 24);
     EXPECT_EQ(large.lblAmountStatusVal.font().family(), QStringLiteral("Liberation Sans"));
     EXPECT_TRUE(large.lblAmountStatusVal.font().bold());
+}
+
+TEST_F(ScreenLoad, ScreensAtDifferentScalesLiveSideBySideEachAtItsOwn) {
+    PrepareScreenRun(run, true);
+    frmHydrovat design(run);
+    ::Run other;
+    PrepareScreenRun(other, true);
+    frmHydrovat large(other, ui::TwipScale(10));
+    // Placed after the larger screen was made, the first one's controls keep its scale.
+    design.PlaceGoalLine(100);
+    large.PlaceGoalLine(100);
+    EXPECT_EQ(design.lblGoal.geometry(),
+              ui::TwipScale().rect(13560, design.lblGoal.Top(), 495, 255));
+    EXPECT_EQ(large.lblGoal.geometry(),
+              ui::TwipScale(10).rect(13560, large.lblGoal.Top(), 495, 255));
+    EXPECT_DOUBLE_EQ(design.lblGoal.Top(), large.lblGoal.Top());
+    EXPECT_EQ(design.size(), QSize(1072, 684));
+    EXPECT_EQ(design.lblAmountStatusVal.font().pixelSize(), 16);
+    EXPECT_DOUBLE_EQ(design.Picture1.ScaleWidth(), 9375 - 60);
+    EXPECT_DOUBLE_EQ(large.Picture1.ScaleWidth(), 9375 - 40);
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ QString SchemaProblem(db::Connection& connection) {
 
 }  // namespace
 
-Program::Program() {
+Program::Program(ui::TwipScale scale) : scale_(scale), dialogs_(scale) {
     run_.asks = &dialogs_;
     run_.showsForms = &dialogs_;
 }
@@ -120,7 +120,7 @@ void Program::ShowSplashAndLoadVersions() {
     const QString stationFile = DatabasePath(run_);
     FollowStationServer();
     SpeakTheOfferedLanguage();
-    frmSplash splash;
+    frmSplash splash(scale_);
     splash.show();
     splash.repaint();
     IntegrityCheck integrity(stationFile);
@@ -171,7 +171,7 @@ void Program::Main() {
     LogIn();
     language_.speak(config::LanguageCode(run_.setup.Language));
     PrepareRun();
-    screen_ = std::make_unique<frmHydrovat>(run_);
+    screen_ = std::make_unique<frmHydrovat>(run_, scale_);
     screen_->show();
 }
 
@@ -183,7 +183,7 @@ void Program::CloseSession() {
 
 frmLogin& Program::LoginForm() {
     if (!login_) {
-        login_ = std::make_unique<frmLogin>(run_);
+        login_ = std::make_unique<frmLogin>(run_, scale_);
         login_->SetLanguageSwitch([this, own = language_.code()](const QString& code) {
             language_.speak(code.isEmpty() ? own : code);
         });

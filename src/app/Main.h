@@ -8,13 +8,15 @@
 #include "core/RunRecord.h"
 #include "screens/common/Dialogs.h"
 #include "screens/common/Language.h"
+#include "screens/common/Twips.h"
 
 class frmHydrovat;
 class frmLogin;
 
 class Program {
   public:
-    Program();
+    // Every form and message box of the run draws at the given scale.
+    explicit Program(ui::TwipScale scale = {});
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -48,6 +50,7 @@ class Program {
     void SpeakTheOfferedLanguage();
 
     // Before the windows, which go first.
+    const ui::TwipScale scale_;
     ui::ParticipantLanguage language_;
     ui::RealDialogs dialogs_;
     Run run_;

@@ -23,11 +23,10 @@ int main(int argc, char** argv) {
     // The program ends when its run ends, never because a window was closed.
     QApplication::setQuitOnLastWindowClosed(false);
     ui::InstallButtonKeys();
-    frmHydrovat::ScaleToScreen();
     // A station's screen shows nothing but the program; --windowed is for a desk.
     std::unique_ptr<ui::WholeScreen> wholeScreen;
     if (!arguments->windowed) wholeScreen = std::make_unique<ui::WholeScreen>();
-    Program program;
+    Program program(frmHydrovat::ScreenScale());
     if (!arguments->database.isEmpty()) program.run().session.databasePath = arguments->database;
     int status = 0;
     try {

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "screens/common/Twips.h"
-
 namespace ui {
 
 namespace {
@@ -34,6 +32,12 @@ Control::Control(QWidget& self, bool lightweight) : self_(self), lightweight_(li
 bool Control::Visible() const {
     const QWidget* parent = self_.parentWidget();
     return parent ? self_.isVisibleTo(parent) : !self_.isHidden();
+}
+
+void Control::setTwipScale(TwipScale scale) {
+    scale_ = scale;
+    placePixels();
+    Repaint(self_);
 }
 
 void Control::parentChanged() {
@@ -83,8 +87,8 @@ void BoxControl::Move(double left, double top, double width, double height) {
 void BoxControl::placePixels() {
     // A negative extent draws nothing.
     const QRect rect =
-        TwipRect(BoundedTwips(left_), BoundedTwips(top_), BoundedTwips(std::max(0.0, width_)),
-                 BoundedTwips(std::max(0.0, height_)));
+        twipScale().rect(BoundedTwips(left_), BoundedTwips(top_),
+                         BoundedTwips(std::max(0.0, width_)), BoundedTwips(std::max(0.0, height_)));
     self_.setGeometry(rect.normalized());
 }
 
@@ -94,7 +98,7 @@ Label::Label(QWidget* parent) : QLabel(parent), BoxControl(*this, true) {
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setFont(DesignFont(8.25, false));
+    setFont(twipScale().font(8.25, false));
     applyColors();
     parentChanged();
 }
@@ -220,8 +224,8 @@ void Line::setBorderWidth(int pixels) {
 }
 
 void Line::placePixels() {
-    const QPoint from = TwipPoint(BoundedTwips(x1_), BoundedTwips(y1_));
-    const QPoint to = TwipPoint(BoundedTwips(x2_), BoundedTwips(y2_));
+    const QPoint from = twipScale().point(BoundedTwips(x1_), BoundedTwips(y1_));
+    const QPoint to = twipScale().point(BoundedTwips(x2_), BoundedTwips(y2_));
     // The widget is the line's bounding box widened by the pen, so the whole stroke shows.
     const int pad = width_ / 2 + 1;
     const QRect box = QRect(from, to).normalized().adjusted(-pad, -pad, pad, pad);
@@ -247,11 +251,11 @@ void Line::changeEvent(QEvent* event) {
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent), BoxControl(*this, false) {}
 
 double PictureBox::ScaleWidth() const {
-    return std::max(0.0, Width() - 2.0 * kFramePixels * TwipsPerPixelX());
+    return std::max(0.0, Width() - twipScale().twips(2 * kFramePixels));
 }
 
 double PictureBox::ScaleHeight() const {
-    return std::max(0.0, Height() - 2.0 * kFramePixels * TwipsPerPixelY());
+    return std::max(0.0, Height() - twipScale().twips(2 * kFramePixels));
 }
 
 void PictureBox::Cls() {
@@ -279,8 +283,8 @@ void PictureBox::paintEvent(QPaintEvent*) {
     painter.setClipRect(inner);
     for (const FilledBox& box : boxes_) {
         const QRect pixels =
-            TwipRect(BoundedTwips(box.twips.left()), BoundedTwips(box.twips.top()),
-                     BoundedTwips(box.twips.width()), BoundedTwips(box.twips.height()));
+            twipScale().rect(BoundedTwips(box.twips.left()), BoundedTwips(box.twips.top()),
+                             BoundedTwips(box.twips.width()), BoundedTwips(box.twips.height()));
         painter.fillRect(pixels.translated(inner.topLeft()), box.color);
     }
 }

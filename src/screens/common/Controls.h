@@ -1,7 +1,7 @@
 #pragma once
 // The drawn controls of a form: labels, rectangle shapes, lines and a picture box. Each keeps
 // its geometry in twips as doubles, so drawing arithmetic stays exact, and places its pixels
-// through the one twip mapping whenever that geometry changes.
+// at its form's twip scale whenever that geometry changes.
 //
 // Stacking follows the desktop form runtime: labels, shapes and lines are lightweight and lie
 // beneath every windowed control (picture boxes, text boxes, buttons) of the same form; among
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "runtime/RuntimeError.h"
+#include "screens/common/Twips.h"
 
 namespace ui {
 
@@ -22,11 +23,16 @@ namespace errors {
 constexpr int NoSuchControlArrayElement = 340;
 }
 
-// What every control here shares: its own Visible flag, and its place in the stacking order.
+// What every control here shares: its own Visible flag, its place in the stacking order and
+// the twip scale of its form (the design's until the form gives its own).
 class Control {
   public:
     // The control's own flag: whether it shows once its form is shown.
     bool Visible() const;
+
+    const TwipScale& twipScale() const { return scale_; }
+    // Places the control anew at the given scale.
+    void setTwipScale(TwipScale scale);
 
   protected:
     Control(QWidget& self, bool lightweight);
@@ -36,12 +42,14 @@ class Control {
 
     // Called by the widget classes when they get a new parent.
     void parentChanged();
+    virtual void placePixels() = 0;
 
   private:
     bool isLightweight() const { return lightweight_; }
 
     QWidget& self_;
     bool lightweight_;
+    TwipScale scale_;
 };
 
 // A control placed as a rectangle: Left, Top, Width and Height in twips.
@@ -62,7 +70,7 @@ class BoxControl : public Control {
     ~BoxControl() = default;
 
   private:
-    void placePixels();
+    void placePixels() override;
 
     QWidget& self_;
     double left_ = 0;
@@ -158,7 +166,7 @@ class Line : public QWidget, public Control {
     void changeEvent(QEvent* event) override;
 
   private:
-    void placePixels();
+    void placePixels() override;
 
     double x1_ = 0;
     double y1_ = 0;

@@ -9,7 +9,6 @@
 #include <QTimer>
 
 #include "runtime/ProgramEnd.h"
-#include "screens/common/Twips.h"
 
 namespace ui {
 
@@ -68,8 +67,7 @@ runtime::Answer RealDialogs::ask(const runtime::Question& question) {
     } else {
         box.button(QMessageBox::Ok)->setText(QCoreApplication::translate("MessageBox", "OK"));
     }
-    // The boxes follow the screen's scale, as the forms do, so they read as easily.
-    box.setFont(DesignFont(kMessageBoxPoints, false));
+    box.setFont(scale_.font(kMessageBoxPoints, false));
     int clicked = QMessageBox::NoButton;
     runtime::RunUntilEnd([&] { clicked = box.exec(); }, [&] { box.reject(); });
     if (!question.isYesNo()) return runtime::Answer::Ok;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/Questions.h"
+#include "screens/common/Twips.h"
 
 namespace ui {
 
@@ -16,10 +17,16 @@ namespace ui {
 // hidden or closed. Other events (timers among them) go on running meanwhile.
 void ShowModal(runtime::ModalForms* forms, QWidget& form);
 
+// Message boxes drawn at the forms' scale, so that they read as easily as the forms.
 class RealDialogs : public runtime::Questions, public runtime::ModalForms {
   public:
+    explicit RealDialogs(TwipScale scale = {}) : scale_(scale) {}
+
     runtime::Answer ask(const runtime::Question& question) override;
     void showModal(QWidget& form) override;
+
+  private:
+    TwipScale scale_;
 };
 
 // Runs a nested event loop until the widget is hidden, closed or destroyed.

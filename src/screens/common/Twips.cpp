@@ -1,47 +1,32 @@
 #include "screens/common/Twips.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
 
-double TwipsPerPixelX() {
-    return runtime::CurrentContext().twipsPerPixel;
-}
-double TwipsPerPixelY() {
-    return runtime::CurrentContext().twipsPerPixel;
+int TwipScale::pixels(double twips) const {
+    return static_cast<int>(std::lround(twips / twipsPerPixel_));
 }
 
-int TwipsToPixelsX(double twips) {
-    return static_cast<int>(std::lround(twips / TwipsPerPixelX()));
-}
-int TwipsToPixelsY(double twips) {
-    return static_cast<int>(std::lround(twips / TwipsPerPixelY()));
-}
-double PixelsToTwipsX(int pixels) {
-    return pixels * TwipsPerPixelX();
-}
-double PixelsToTwipsY(int pixels) {
-    return pixels * TwipsPerPixelY();
-}
-
-QRect TwipRect(double left, double top, double width, double height) {
-    const int x = TwipsToPixelsX(left);
-    const int y = TwipsToPixelsY(top);
+QRect TwipScale::rect(double left, double top, double width, double height) const {
+    const int x = pixels(left);
+    const int y = pixels(top);
     // Edges are rounded, not sizes, so neighbours that touch in twips touch in pixels.
-    return QRect(x, y, TwipsToPixelsX(left + width) - x, TwipsToPixelsY(top + height) - y);
+    return QRect(x, y, pixels(left + width) - x, pixels(top + height) - y);
 }
 
-QPoint TwipPoint(double x, double y) {
-    return QPoint(TwipsToPixelsX(x), TwipsToPixelsY(y));
+QPoint TwipScale::point(double x, double y) const {
+    return QPoint(pixels(x), pixels(y));
 }
 
-QSize TwipSize(double width, double height) {
-    return QSize(TwipsToPixelsX(width), TwipsToPixelsY(height));
+QSize TwipScale::size(double width, double height) const {
+    return QSize(pixels(width), pixels(height));
 }
 
-QFont DesignFont(double points, bool bold, const QString& family) {
+QFont TwipScale::font(double points, bool bold, const QString& family) const {
     QFont font(family.isEmpty() ? QStringLiteral("Liberation Sans") : family);
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(points * 20.0 / TwipsPerPixelY()))));
+    font.setPixelSize(std::max(1, pixels(points * 20.0)));
     font.setBold(bold);
     return font;
 }

@@ -1,33 +1,43 @@
 #pragma once
 // The one place where design geometry in twips (1/1440 inch) becomes pixels. The design
 // assumes 15 twips a pixel (96 dpi); the program may choose a smaller figure to draw the
-// same layout larger on a big screen (the context's twipsPerPixel). Fonts scale with it (one
-// point is 20 twips).
+// same layout larger on a big screen. Each form holds the scale it was made with and hands it
+// to its controls. Fonts scale with it (one point is 20 twips).
 
 #include <QFont>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
-
-#include "runtime/Context.h"
+#include <QString>
 
 namespace ui {
 
-using runtime::kDesignTwipsPerPixel;
+// The design's twips a pixel (96 dpi).
+constexpr double kDesignTwipsPerPixel = 15.0;
 
-double TwipsPerPixelX();
-double TwipsPerPixelY();
+class TwipScale {
+  public:
+    constexpr TwipScale() = default;
+    // A figure that is no positive finite number draws at the design's scale.
+    explicit constexpr TwipScale(double twipsPerPixel)
+        : twipsPerPixel_(twipsPerPixel > 0 && twipsPerPixel < 1e9 ? twipsPerPixel
+                                                                  : kDesignTwipsPerPixel) {}
 
-int TwipsToPixelsX(double twips);
-int TwipsToPixelsY(double twips);
-double PixelsToTwipsX(int pixels);
-double PixelsToTwipsY(int pixels);
-QRect TwipRect(double left, double top, double width, double height);
-QPoint TwipPoint(double x, double y);
-// A form's client area of the given design size.
-QSize TwipSize(double width, double height);
+    constexpr double twipsPerPixel() const { return twipsPerPixel_; }
 
-// A font of the given point size, its pixel size following the twip mapping.
-QFont DesignFont(double points, bool bold, const QString& family = QString());
+    int pixels(double twips) const;
+    double twips(int pixels) const { return pixels * twipsPerPixel_; }
+    QRect rect(double left, double top, double width, double height) const;
+    QPoint point(double x, double y) const;
+    // A form's client area of the given design size.
+    QSize size(double width, double height) const;
+    // A font of the given point size, its pixel size following the scale.
+    QFont font(double points, bool bold, const QString& family = QString()) const;
+
+    friend constexpr bool operator==(TwipScale, TwipScale) = default;
+
+  private:
+    double twipsPerPixel_ = kDesignTwipsPerPixel;
+};
 
 }  // namespace ui

@@ -17,9 +17,10 @@ namespace {
 
 constexpr double kFontPoints = 12;
 
-void Place(QWidget& control, double left, double top, double width, double height, bool bold) {
-    control.setGeometry(ui::TwipRect(left, top, width, height));
-    control.setFont(ui::DesignFont(kFontPoints, bold));
+void Place(const ui::TwipScale& scale, QWidget& control, double left, double top, double width,
+           double height, bool bold) {
+    control.setGeometry(scale.rect(left, top, width, height));
+    control.setFont(scale.font(kFontPoints, bold));
 }
 
 QString UncheckedMessage(const QString& reason) {
@@ -34,24 +35,25 @@ QString DatabaseReported(const db::Error& error) {
 
 }  // namespace
 
-frmPasswordAuth::frmPasswordAuth(Run& run, QWidget* owner) : QWidget(owner, Qt::Dialog), run_(run) {
+frmPasswordAuth::frmPasswordAuth(Run& run, ui::TwipScale scale, QWidget* owner)
+    : QWidget(owner, Qt::Dialog), run_(run) {
     setObjectName(QStringLiteral("frmPasswordAuth"));
     setWindowTitle(tr("Authentication"));
-    setFixedSize(ui::TwipSize(kClientWidth, kClientHeight));
+    setFixedSize(scale.size(kClientWidth, kClientHeight));
 
     Label1.setText(tr("Username"));
-    Place(Label1, 240, 600, 1815, 375, true);
-    Place(txtUsername, 2280, 600, 1935, 495, false);
+    Place(scale, Label1, 240, 600, 1815, 375, true);
+    Place(scale, txtUsername, 2280, 600, 1935, 495, false);
     Label2.setText(tr("Password"));
-    Place(Label2, 240, 1560, 1815, 375, true);
-    Place(txtPassword, 2280, 1560, 1935, 495, false);
+    Place(scale, Label2, 240, 1560, 1815, 375, true);
+    Place(scale, txtPassword, 2280, 1560, 1935, 495, false);
     txtPassword.setEchoMode(QLineEdit::Password);
     // One "*" for every character, whatever the style's own mask character is.
     txtPassword.setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     Command1.setText(tr("Exit Application"));
-    Place(Command1, 240, 2400, 2175, 495, true);
+    Place(scale, Command1, 240, 2400, 2175, 495, true);
     Command2.setText(tr("Cancel"));
-    Place(Command2, 2640, 2400, 1575, 495, true);
+    Place(scale, Command2, 2640, 2400, 1575, 495, true);
     setTabOrder(&txtUsername, &txtPassword);
     setTabOrder(&txtPassword, &Command1);
     setTabOrder(&Command1, &Command2);
@@ -131,10 +133,10 @@ void frmPasswordAuth::cancel() {
     close();
 }
 
-bool ShowPasswordAuth(Run& run, QWidget* owner) {
+bool ShowPasswordAuth(Run& run, ui::TwipScale scale, QWidget* owner) {
     // A fresh form for every showing, gone once it returns or the program ends inside it. The
     // guarded pointer covers an owner that takes its child along first.
-    const QPointer<frmPasswordAuth> form = new frmPasswordAuth(run, owner);
+    const QPointer<frmPasswordAuth> form = new frmPasswordAuth(run, scale, owner);
     const auto unload = qScopeGuard([&form] { delete form.data(); });
     ui::ShowModal(run.showsForms, *form);
     return run.state.ExitAuthorised;

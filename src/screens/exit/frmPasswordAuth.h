@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "core/RunRecord.h"
+#include "screens/common/Twips.h"
 
 class frmPasswordAuth : public QWidget {
     Q_DECLARE_TR_FUNCTIONS(frmPasswordAuth)
@@ -20,7 +21,7 @@ class frmPasswordAuth : public QWidget {
     static constexpr double kClientHeight = 3090;
 
     // Creating the form empties its boxes. A given owner keeps it over that window.
-    explicit frmPasswordAuth(Run& run, QWidget* owner = nullptr);
+    explicit frmPasswordAuth(Run& run, ui::TwipScale scale = {}, QWidget* owner = nullptr);
 
     QLabel Label1{this};
     QLineEdit txtUsername{this};
@@ -44,7 +45,7 @@ class frmPasswordAuth : public QWidget {
     bool checking_ = false;
 };
 
-// Shows a fresh password form modally over the owner and returns run.state.ExitAuthorised
-// once it has closed: false, since an accepted password ends the program inside the form.
-// The period cycle's timers go on firing meanwhile.
-bool ShowPasswordAuth(Run& run, QWidget* owner = nullptr);
+// Shows a fresh password form at the given scale modally over the owner and returns
+// run.state.ExitAuthorised once it has closed: false, since an accepted password ends the
+// program inside the form. The period cycle's timers go on firing meanwhile.
+bool ShowPasswordAuth(Run& run, ui::TwipScale scale = {}, QWidget* owner = nullptr);

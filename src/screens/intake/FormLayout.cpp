@@ -5,16 +5,14 @@
 #include <algorithm>
 #include <climits>
 
-#include "screens/common/Twips.h"
-
 namespace intake {
 
-void SetUpForm(QWidget& form, const QString& objectName, const QString& title, double width,
-               double height) {
+void SetUpForm(QWidget& form, const ui::TwipScale& scale, const QString& objectName,
+               const QString& title, double width, double height) {
     form.setObjectName(objectName);
     form.setWindowTitle(title);
-    form.setFont(ui::DesignFont(12, false));
-    form.setFixedSize(ui::TwipSize(width, height));
+    form.setFont(scale.font(12, false));
+    form.setFixedSize(scale.size(width, height));
     CenterOnScreen(form);
 }
 
@@ -26,8 +24,9 @@ void CenterOnScreen(QWidget& window) {
     }
 }
 
-void Place(QWidget& control, double left, double top, double width, double height) {
-    control.setGeometry(ui::TwipRect(left, top, width, height));
+void Place(const ui::TwipScale& scale, QWidget& control, double left, double top, double width,
+           double height) {
+    control.setGeometry(scale.rect(left, top, width, height));
 }
 
 void SetUpLabel(QLabel& label, const QString& caption) {
@@ -43,9 +42,9 @@ void ScaleOptionMark(QWidget& option) {
         QStringLiteral("QRadioButton::indicator { width: %1px; height: %1px; }").arg(side));
 }
 
-int CaptionMargin() {
+int CaptionMargin(const ui::TwipScale& scale) {
     constexpr double kCaptionMarginTwips = 120;
-    return ui::TwipsToPixelsX(kCaptionMarginTwips);
+    return scale.pixels(kCaptionMarginTwips);
 }
 
 void WidenLeftToCaption(QLabel& label, int leftLimit) {

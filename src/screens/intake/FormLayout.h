@@ -1,21 +1,24 @@
 #pragma once
-// Placing the intake forms' controls at their design positions in twips, in the forms'
-// 12-point sans-serif font.
+// Placing the intake forms' controls at their design positions in twips, at the form's twip
+// scale, in the forms' 12-point sans-serif font.
 
 #include <QLabel>
 #include <QWidget>
 
+#include "screens/common/Twips.h"
+
 namespace intake {
 
 // The form's inner size and font, and its title.
-void SetUpForm(QWidget& form, const QString& objectName, const QString& title, double width,
-               double height);
+void SetUpForm(QWidget& form, const ui::TwipScale& scale, const QString& objectName,
+               const QString& title, double width, double height);
 
 // Places a window of fixed size in the middle of the screen.
 void CenterOnScreen(QWidget& window);
 
 // A control at left, top, width, height (twips).
-void Place(QWidget& control, double left, double top, double width, double height);
+void Place(const ui::TwipScale& scale, QWidget& control, double left, double top, double width,
+           double height);
 
 // A label's caption, aligned to its top-left corner and wrapped within its width.
 void SetUpLabel(QLabel& label, const QString& caption);
@@ -33,6 +36,6 @@ void WidenLeftToCaption(QLabel& label, int leftLimit);
 void WidenOptionToCaption(QWidget& option, int leftLimit, int rightLimit);
 
 // How near a widened caption may come to the form's edge or the control before it, in pixels.
-int CaptionMargin();
+int CaptionMargin(const ui::TwipScale& scale);
 
 }  // namespace intake

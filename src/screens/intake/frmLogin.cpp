@@ -52,28 +52,29 @@ QString UnreadableRunMessage(const Run& run, const runtime::RuntimeError& error)
 
 }  // namespace
 
-frmLogin::frmLogin(Run& run) : run_(run) {
-    intake::SetUpForm(*this, QStringLiteral("frmLogin"), tr("Welcome"), 6375, 1725);
+frmLogin::frmLogin(Run& run, ui::TwipScale scale) : run_(run), scale_(scale) {
+    intake::SetUpForm(*this, scale_, QStringLiteral("frmLogin"), tr("Welcome"), 6375, 1725);
     intake::SetUpLabel(lblLogin, tr("Login: "));
-    intake::Place(lblLogin, 360, 360, 735, 375);
-    intake::WidenLeftToCaption(lblLogin, intake::CaptionMargin());
-    intake::Place(txtName, kNameBoxTwips.x(), kNameBoxTwips.y(), kNameBoxTwips.width(),
+    intake::Place(scale_, lblLogin, 360, 360, 735, 375);
+    intake::WidenLeftToCaption(lblLogin, intake::CaptionMargin(scale_));
+    intake::Place(scale_, txtName, kNameBoxTwips.x(), kNameBoxTwips.y(), kNameBoxTwips.width(),
                   kNameBoxTwips.height());
     intake::SetUpLabel(lblVersion, tr("Version:"));
-    intake::Place(lblVersion, 4320, 360, 975, 375);
-    intake::WidenLeftToCaption(lblVersion, txtName.geometry().right() + intake::CaptionMargin());
+    intake::Place(scale_, lblVersion, 4320, 360, 975, 375);
+    intake::WidenLeftToCaption(lblVersion,
+                               txtName.geometry().right() + intake::CaptionMargin(scale_));
     cboVersion.setEditable(true);
     // The box takes what is typed as it is: no completion, and Enter adds nothing to the list.
     cboVersion.setCompleter(nullptr);
     cboVersion.setInsertPolicy(QComboBox::NoInsert);
-    intake::Place(cboVersion, kVersionBoxTwips.x(), kVersionBoxTwips.y(), kVersionBoxTwips.width(),
-                  kVersionBoxTwips.height());
+    intake::Place(scale_, cboVersion, kVersionBoxTwips.x(), kVersionBoxTwips.y(),
+                  kVersionBoxTwips.width(), kVersionBoxTwips.height());
     cmdStart.setText(tr("Start"));
     intake::MakeBold(cmdStart);
     cmdStart.setEnabled(false);
-    intake::Place(cmdStart, 1200, 960, 1815, 495);
+    intake::Place(scale_, cmdStart, 1200, 960, 1815, 495);
     cmdQuit.setText(tr("Quit"));
-    intake::Place(cmdQuit, 3360, 960, 1815, 495);
+    intake::Place(scale_, cmdQuit, 3360, 960, 1815, 495);
     setTabOrder(&txtName, &cboVersion);
     setTabOrder(&cboVersion, &cmdStart);
     setTabOrder(&cmdStart, &cmdQuit);
@@ -147,8 +148,8 @@ void frmLogin::ShowVersionFromItsStart() {
 void frmLogin::FitVersionBoxToItsVersions() {
     cboVersion.setSizeAdjustPolicy(QComboBox::AdjustToContents);
     const int wanted =
-        std::clamp(cboVersion.sizeHint().width(), ui::TwipsToPixelsX(kVersionBoxTwips.width()),
-                   ui::TwipsToPixelsX(kNameBoxTwips.width()));
+        std::clamp(cboVersion.sizeHint().width(), scale_.pixels(kVersionBoxTwips.width()),
+                   scale_.pixels(kNameBoxTwips.width()));
     const int growth = std::max(0, wanted - cboVersion.width());
     cboVersion.resize(cboVersion.width() + growth, cboVersion.height());
     setFixedWidth(width() + growth);
@@ -233,7 +234,7 @@ bool frmLogin::ClaimForThisStation() {
 void frmLogin::RegisterNewParticipant() {
     if (!ClaimForThisStation()) return;
     hide();
-    frmNewSubject registration(run_);
+    frmNewSubject registration(run_, scale_);
     ui::ShowModal(run_.showsForms, registration);
     if (registration.Registered) {
         Accept();

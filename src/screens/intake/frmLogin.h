@@ -12,12 +12,13 @@
 #include <functional>
 
 #include "core/RunRecord.h"
+#include "screens/common/Twips.h"
 
 class frmLogin : public QWidget {
     Q_DECLARE_TR_FUNCTIONS(frmLogin)
 
   public:
-    explicit frmLogin(Run& run);
+    explicit frmLogin(Run& run, ui::TwipScale scale = {});
     ~frmLogin() override;
 
     QLabel lblLogin{this};
@@ -63,6 +64,7 @@ class frmLogin : public QWidget {
     void Speak(const QString& code);
 
     Run& run_;
+    const ui::TwipScale scale_;
     std::function<void(const QString&)> speak_;
     bool accepted_ = false;
 };

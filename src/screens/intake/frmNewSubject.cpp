@@ -68,34 +68,36 @@ QString RecordedMajor(const QString& shown) {
     return shown;
 }
 
-frmNewSubject::frmNewSubject(Run& run) : run_(run) {
-    intake::SetUpForm(*this, QStringLiteral("frmNewSubject"), tr("Subject Info: "), 5055, 2550);
+frmNewSubject::frmNewSubject(Run& run, ui::TwipScale scale) : run_(run), scale_(scale) {
+    intake::SetUpForm(*this, scale_, QStringLiteral("frmNewSubject"), tr("Subject Info: "), 5055,
+                      2550);
     intake::SetUpLabel(tagAge, tr("Age:"));
-    intake::Place(tagAge, 360, 480, 615, 375);
-    intake::WidenLeftToCaption(tagAge, intake::CaptionMargin());
-    intake::Place(txtAge, 960, 480, 615, 390);
+    intake::Place(scale_, tagAge, 360, 480, 615, 375);
+    intake::WidenLeftToCaption(tagAge, intake::CaptionMargin(scale_));
+    intake::Place(scale_, txtAge, 960, 480, 615, 390);
     fraGender.setTitle(tr("Gender"));
-    intake::Place(fraGender, 1800, 240, 2895, 735);
+    intake::Place(scale_, fraGender, 1800, 240, 2895, 735);
     optFemale.setText(tr("Female"));
-    intake::Place(optFemale, 240, 360, 1215, 270);
+    intake::Place(scale_, optFemale, 240, 360, 1215, 270);
     optMale.setText(tr("Male"));
-    intake::Place(optMale, 1800, 360, 855, 270);
+    intake::Place(scale_, optMale, 1800, 360, 855, 270);
     intake::ScaleOptionMark(optFemale);
     intake::ScaleOptionMark(optMale);
-    intake::WidenOptionToCaption(optFemale, optFemale.x(), optMale.x() - intake::CaptionMargin());
+    intake::WidenOptionToCaption(optFemale, optFemale.x(),
+                                 optMale.x() - intake::CaptionMargin(scale_));
     intake::WidenOptionToCaption(
-        optMale, optFemale.x() + optFemale.sizeHint().width() + intake::CaptionMargin(),
+        optMale, optFemale.x() + optFemale.sizeHint().width() + intake::CaptionMargin(scale_),
         fraGender.contentsRect().right());
     cboMajor.setEditable(true);
     cboMajor.setCompleter(nullptr);
     cboMajor.setInsertPolicy(QComboBox::NoInsert);
-    intake::Place(cboMajor, 360, 1080, 4335, 390);
+    intake::Place(scale_, cboMajor, 360, 1080, 4335, 390);
     btnBegin.setText(tr("Begin"));
     intake::MakeBold(btnBegin);
     btnBegin.setEnabled(false);
-    intake::Place(btnBegin, 360, 1680, 2055, 495);
+    intake::Place(scale_, btnBegin, 360, 1680, 2055, 495);
     btnCancel.setText(tr("Cancel"));
-    intake::Place(btnCancel, 2640, 1680, 2055, 495);
+    intake::Place(scale_, btnCancel, 2640, 1680, 2055, 495);
     setTabOrder(&txtAge, &optFemale);
     setTabOrder(&optFemale, &optMale);
     setTabOrder(&optMale, &cboMajor);

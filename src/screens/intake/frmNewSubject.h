@@ -13,12 +13,13 @@
 #include <array>
 
 #include "core/RunRecord.h"
+#include "screens/common/Twips.h"
 
 class frmNewSubject : public QWidget {
     Q_DECLARE_TR_FUNCTIONS(frmNewSubject)
 
   public:
-    explicit frmNewSubject(Run& run);
+    explicit frmNewSubject(Run& run, ui::TwipScale scale = {});
 
     QLabel tagAge{this};
     QLineEdit txtAge{this};
@@ -46,6 +47,7 @@ class frmNewSubject : public QWidget {
     void EnableBegin();
 
     Run& run_;
+    const ui::TwipScale scale_;
 };
 
 // What the age box may hold, however it gets there (keys, paste, drop): nothing, or a whole

@@ -3,7 +3,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "screens/common/Twips.h"
 #include "screens/intake/FormLayout.h"
 
 namespace {
@@ -12,14 +11,10 @@ namespace {
 constexpr double kClientWidth = 7380;
 constexpr double kClientHeight = 4245;
 
-void Place(QWidget& control, double left, double top, double width, double height) {
-    control.setGeometry(ui::TwipRect(left, top, width, height));
-}
-
-void Caption(QLabel& label, const QString& text, double points, bool bold,
-             Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop) {
+void Caption(const ui::TwipScale& scale, QLabel& label, const QString& text, double points,
+             bool bold, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop) {
     label.setText(text);
-    label.setFont(ui::DesignFont(points, bold));
+    label.setFont(scale.font(points, bold));
     label.setAlignment(alignment);
     label.setWordWrap(true);
 }
@@ -74,29 +69,30 @@ void SplashPicture::paintEvent(QPaintEvent*) {
     painter.drawLine(QPointF(tank.left() - 0.08 * w, goal), QPointF(tank.right() + 0.05 * w, goal));
 }
 
-frmSplash::frmSplash() {
+frmSplash::frmSplash(ui::TwipScale scale) {
     setObjectName(QStringLiteral("frmSplash"));
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
-    setFixedSize(ui::TwipSize(kClientWidth, kClientHeight));
+    setFixedSize(scale.size(kClientWidth, kClientHeight));
     intake::CenterOnScreen(*this);
     Frame1.setFrameStyle(QFrame::Box | QFrame::Raised);
     Frame1.setLineWidth(2);
-    Place(Frame1, 120, 60, 7140, 4125);
-    Place(imgLogo, 240, 480, 2160, 2400);
-    Caption(lblProductName, QStringLiteral("Fluxmere"), 32, true);
-    Place(lblProductName, 2640, 480, 4335, 840);
-    Caption(lblCompany, tr("Made by the Fluxmere project"), 12, false);
-    Place(lblCompany, 2640, 1440, 4335, 360);
-    Caption(lblCopyright, tr("Credits: the Fluxmere contributors, with Qt and SQLCipher"), 9,
+    intake::Place(scale, Frame1, 120, 60, 7140, 4125);
+    intake::Place(scale, imgLogo, 240, 480, 2160, 2400);
+    Caption(scale, lblProductName, QStringLiteral("Fluxmere"), 32, true);
+    intake::Place(scale, lblProductName, 2640, 480, 4335, 840);
+    Caption(scale, lblCompany, tr("Made by the Fluxmere project"), 12, false);
+    intake::Place(scale, lblCompany, 2640, 1440, 4335, 360);
+    Caption(scale, lblCopyright, tr("Credits: the Fluxmere contributors, with Qt and SQLCipher"), 9,
             false);
-    Place(lblCopyright, 2640, 1860, 4335, 480);
-    Caption(lblPlatform, QStringLiteral("Linux · Qt 6"), 12, true, Qt::AlignRight | Qt::AlignTop);
-    Place(lblPlatform, 2640, 2520, 4335, 360);
-    Caption(lblVersion, tr("Version 11"), 12, true, Qt::AlignRight | Qt::AlignTop);
-    Place(lblVersion, 2640, 2940, 4335, 360);
-    Caption(lblWarning,
+    intake::Place(scale, lblCopyright, 2640, 1860, 4335, 480);
+    Caption(scale, lblPlatform, QStringLiteral("Linux · Qt 6"), 12, true,
+            Qt::AlignRight | Qt::AlignTop);
+    intake::Place(scale, lblPlatform, 2640, 2520, 4335, 360);
+    Caption(scale, lblVersion, tr("Version 11"), 12, true, Qt::AlignRight | Qt::AlignTop);
+    intake::Place(scale, lblVersion, 2640, 2940, 4335, 360);
+    Caption(scale, lblWarning,
             tr("For permitted research use only: run this program within an approved study, "
                "with the informed consent of its participants."),
             9, false);
-    Place(lblWarning, 240, 3300, 6735, 600);
+    intake::Place(scale, lblWarning, 240, 3300, 6735, 600);
 }

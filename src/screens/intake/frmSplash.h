@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "screens/common/Twips.h"
+
 // A small tank with its pipes and goal line, drawn in code.
 class SplashPicture : public QWidget {
   public:
@@ -21,7 +23,7 @@ class frmSplash : public QWidget {
     Q_DECLARE_TR_FUNCTIONS(frmSplash)
 
   public:
-    frmSplash();
+    explicit frmSplash(ui::TwipScale scale = {});
 
     QFrame Frame1{this};
     SplashPicture imgLogo{&Frame1};

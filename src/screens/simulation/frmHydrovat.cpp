@@ -46,15 +46,16 @@ LabelLook SmallName(const QString& caption) {
     return {.caption = caption, .points = 8.25, .visible = false};
 }
 
-void Design(QWidget& form, ui::Label& label, double left, double top, double width, double height,
-            const LabelLook& look) {
+void Design(frmHydrovat& form, ui::Label& label, double left, double top, double width,
+            double height, const LabelLook& look) {
     label.setParent(&form);
+    label.setTwipScale(form.twipScale());
     label.Move(left, top, width, height);
     label.setCaption(look.caption);
     label.setJustify(look.justify);
     label.setForeColor(look.fore);
     label.setBackColor(look.back);
-    label.setFont(ui::DesignFont(look.points, look.bold));
+    label.setFont(form.twipScale().font(look.points, look.bold));
     label.setVisible(look.visible);
 }
 
@@ -66,9 +67,10 @@ struct ShapeLook {
     bool visible = true;
 };
 
-void Design(QWidget& form, ui::Shape& shape, double left, double top, double width, double height,
-            const ShapeLook& look) {
+void Design(frmHydrovat& form, ui::Shape& shape, double left, double top, double width,
+            double height, const ShapeLook& look) {
     shape.setParent(&form);
+    shape.setTwipScale(form.twipScale());
     shape.Move(left, top, width, height);
     shape.setFillStyle(look.fill);
     shape.setFillColor(look.color);
@@ -84,20 +86,21 @@ struct LineLook {
     bool visible = true;
 };
 
-void Design(QWidget& form, ui::Line& line, double x1, double y1, double x2, double y2,
+void Design(frmHydrovat& form, ui::Line& line, double x1, double y1, double x2, double y2,
             const LineLook& look) {
     line.setParent(&form);
+    line.setTwipScale(form.twipScale());
     line.Move(x1, y1, x2, y2);
     line.setBorderColor(look.color);
     line.setBorderWidth(look.width);
     line.setVisible(look.visible);
 }
 
-void PlaceTwips(QWidget& form, QWidget& widget, double left, double top, double width,
+void PlaceTwips(frmHydrovat& form, QWidget& widget, double left, double top, double width,
                 double height) {
     widget.setParent(&form);
-    widget.setGeometry(ui::TwipRect(left, top, width, height));
-    widget.setFont(ui::DesignFont(12, true));
+    widget.setGeometry(form.twipScale().rect(left, top, width, height));
+    widget.setFont(form.twipScale().font(12, true));
 }
 
 void SetVisible(std::initializer_list<QWidget*> widgets, bool visible) {
@@ -118,10 +121,11 @@ double DesignMarkY(int i) {
 
 }  // namespace
 
-frmHydrovat::frmHydrovat(Run& run, QWidget* parent) : QWidget(parent), run_(run) {
+frmHydrovat::frmHydrovat(Run& run, ui::TwipScale scale, QWidget* parent)
+    : QWidget(parent), run_(run), scale_(scale) {
     setWindowTitle(QStringLiteral("Fluxmere"));
-    setFont(ui::DesignFont(8.25, false));
-    setFixedSize(ui::TwipSize(kClientWidth, kClientHeight));
+    setFont(scale_.font(8.25, false));
+    setFixedSize(scale_.size(kClientWidth, kClientHeight));
     BuildTopBand();
     BuildTankArea();
     BuildPipes();
@@ -146,11 +150,10 @@ double frmHydrovat::FitTwipsPerPixel(const QSize& availablePixels) {
     return std::max(std::ceil(fit * 10) / 10, ui::kDesignTwipsPerPixel / 2);
 }
 
-void frmHydrovat::ScaleToScreen() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        runtime::CurrentContext().twipsPerPixel =
-            FitTwipsPerPixel(screen->availableGeometry().size());
-    }
+ui::TwipScale frmHydrovat::ScreenScale() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return ui::TwipScale();
+    return ui::TwipScale(FitTwipsPerPixel(screen->availableGeometry().size()));
 }
 
 // Design layout
@@ -227,6 +230,7 @@ void frmHydrovat::BuildPipes() {
 
 void frmHydrovat::BuildStoreArea() {
     Picture1.setParent(this);
+    Picture1.setTwipScale(scale_);
     Picture1.Move(2880, 2760, 9375, 3615);
     Picture1.setVisible(false);
 

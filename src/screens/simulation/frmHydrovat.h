@@ -13,6 +13,7 @@
 #include "core/RunRecord.h"
 #include "screens/common/Controls.h"
 #include "screens/common/FormTimer.h"
+#include "screens/common/Twips.h"
 #include "task/PeriodCycle.h"
 
 // The form shows the period cycle's steps and runs them on its own timers.
@@ -26,12 +27,17 @@ class frmHydrovat : public QWidget, private period::CycleView, private period::S
     static constexpr double kClientWidth = 16080;
     static constexpr double kClientHeight = 10260;
 
-    explicit frmHydrovat(Run& run, QWidget* parent = nullptr);
+    explicit frmHydrovat(Run& run, ui::TwipScale scale = {}, QWidget* parent = nullptr);
 
     // The twips per pixel that fit the screen into the given free screen area (pixels),
-    // at most twice the design size. The program applies it once, before any form is built.
+    // at most twice the design size.
     static double FitTwipsPerPixel(const QSize& availablePixels);
-    static void ScaleToScreen();
+    // The scale that fits the screen into the primary screen: the program decides it once and
+    // makes every form with it.
+    static ui::TwipScale ScreenScale();
+
+    // The scale the form was made with; its controls and dialogs draw at it.
+    const ui::TwipScale& twipScale() const { return scale_; }
 
     // Drawing of the tank, its scale and the people.
     void FillTank(std::int16_t index, double amount);
@@ -180,6 +186,7 @@ class frmHydrovat : public QWidget, private period::CycleView, private period::S
     void HideAllPipes();
 
     Run& run_;
+    const ui::TwipScale scale_;
     period::Cycle cycle_{run_, *this, *this};
     // --- end of the period cycle shown on the form ---
 

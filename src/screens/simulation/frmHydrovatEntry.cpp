@@ -72,7 +72,7 @@ bool frmHydrovat::ExitPromptAnsweredNo() {
         return true;
     }
     // An accepted password ends the program inside the form; otherwise the experiment goes on.
-    ShowPasswordAuth(run_, this);
+    ShowPasswordAuth(run_, scale_, this);
     return false;
 }
 
@@ -106,7 +106,7 @@ void frmHydrovat::onSubmitButtonKey(char16_t key) {
 }
 
 bool frmHydrovat::confirmClose() {
-    return ShowPasswordAuth(run_, this);
+    return ShowPasswordAuth(run_, scale_, this);
 }
 
 void frmHydrovat::closeEvent(QCloseEvent* event) {
