@@ -15,14 +15,9 @@ namespace {
 // Twelve participants' worth of realistic event rows: texts, whole numbers, fractions, flags.
 void FillEventLog(db::Connection& connection) {
     const db::TableDef& table = *db::FindTable(QStringLiteral("datExperimentTrials"));
-    QStringList names, places;
-    for (const db::ColumnDef& column : table.columns) {
-        names << db::QuoteIdentifier(column.name);
-        places << QStringLiteral("?");
-    }
-    db::Statement insert =
-        connection.prepare(QStringLiteral("INSERT INTO datExperimentTrials (%1) VALUES (%2)")
-                               .arg(names.join(u','), places.join(u',')));
+    QStringList names;
+    for (const db::ColumnDef& column : table.columns) names << column.name;
+    db::Statement insert = connection.prepare(db::InsertSql(table.name, names));
     const std::string events[] = {"Submit Clicked", "Environment Effect", "No User Effect",
                                   "User Inflow",    "User Outflow",       "After Cost Calculation"};
     connection.beginWrite();
@@ -80,7 +75,7 @@ bool HasFullEventLog(const QString& path) {
             db::FindTable(QStringLiteral("datExperimentTrials"))->columns.size())
             return false;
         db::Statement count =
-            connection.prepare(QStringLiteral("SELECT count(*) FROM datExperimentTrials"));
+            connection.prepare(QStringLiteral("SELECT count(*) FROM \"datExperimentTrials\""));
         return count.step() && count.intValue(0) == kEventLogRows;
     } catch (const db::Error&) {
         return false;

@@ -28,10 +28,11 @@ constexpr int kLongestMilliseconds = 300000;
 void MakeDatabase(const QString& path) {
     db::Connection connection(path, db::DatabasePassword(), db::OpenMode::Create);
     db::CreateSchema(connection);
-    db::Statement insert = connection.prepare(
-        QStringLiteral("INSERT INTO datExperimentTrials (Subject, Version, eventType, EventID, "
-                       "Trial, AmountInTank, TotBonus) VALUES (?, 'TankP', 'After Cost "
-                       "Calculation', ?, ?, 42.5, 1.25)"));
+    db::Statement insert = connection.prepare(QStringLiteral(
+        "INSERT INTO \"datExperimentTrials\" (\"Subject\", \"Version\", \"eventType\", "
+        "\"EventID\", "
+        "\"Trial\", \"AmountInTank\", \"TotBonus\") VALUES ($1, 'TankP', 'After Cost "
+        "Calculation', $2, $3, 42.5, 1.25)"));
     connection.beginWrite();
     for (int event = 0; event < kEarlierEvents; ++event) {
         insert.reset();

@@ -110,14 +110,9 @@ void InsertOnOpenConnection(benchmark::State& state, const QString& location) {
     db::Connection connection(location, db::DatabasePassword(), db::OpenMode::ReadWrite);
     const Row row = EventRow();
     QStringList names;
-    QStringList places;
-    for (const auto& column : row) {
-        names << db::QuoteIdentifier(column.first);
-        places << QStringLiteral("?");
-    }
+    for (const auto& column : row) names << column.first;
     db::Statement insert =
-        connection.prepare(QStringLiteral("INSERT INTO datExperimentTrials (%1) VALUES (%2)")
-                               .arg(names.join(u','), places.join(u',')));
+        connection.prepare(db::InsertSql(QStringLiteral("datExperimentTrials"), names));
     for (auto _ : state) {
         for (int i = 0; i < int(row.size()); ++i) insert.bind(i + 1, row[i].second);
         insert.step();

@@ -98,17 +98,16 @@ std::map<QString, std::vector<TableRows>> RecordedRows() {
     db::Connection connection(path, db::DatabasePassword(), db::OpenMode::ReadOnly);
     std::map<QString, std::vector<TableRows>> runs;
     for (const QString& table : kRecordedTables) {
-        QStringList names, places;
+        QStringList names, quoted;
         for (const auto& column : connection.tableColumns(table)) {
             // Inserted again each round, the rows could not repeat the keys of their writes.
             if (column.name == QLatin1String(db::kWriteKeyColumn)) continue;
-            names << db::QuoteIdentifier(column.name);
-            places << QStringLiteral("?");
+            names << column.name;
+            quoted << db::QuoteIdentifier(column.name);
         }
-        const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(table, names.join(u','), places.join(u','));
-        db::Statement select =
-            connection.prepare(QStringLiteral("SELECT %1 FROM %2").arg(names.join(u','), table));
+        const QString insert = db::InsertSql(table, names);
+        db::Statement select = connection.prepare(
+            QStringLiteral("SELECT %1 FROM %2").arg(quoted.join(u','), db::QuoteIdentifier(table)));
         while (select.step()) {
             QVariantList row;
             for (int i = 0; i < names.size(); ++i) row << select.value(i);

@@ -24,9 +24,9 @@ struct Load {
 // Rows a station should have but has not, or has more than once, by EventID.
 long long LostOrTwice(const QString& location) {
     db::Connection connection(location, QString(), db::OpenMode::ReadOnly);
-    db::Statement count = connection.prepare(
-        QStringLiteral("SELECT Subject, count(*), count(DISTINCT EventID) FROM datExperimentTrials "
-                       "GROUP BY Subject"));
+    db::Statement count = connection.prepare(QStringLiteral(
+        "SELECT \"Subject\", count(*), count(DISTINCT \"EventID\") FROM \"datExperimentTrials\" "
+        "GROUP BY \"Subject\""));
     long long wrong = 0;
     int subjects = 0;
     while (count.step()) {

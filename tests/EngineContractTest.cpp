@@ -79,7 +79,8 @@ std::vector<int> RaceToInsert(const EngineDatabase& database, const QStringList&
             Connection connection(database.location(), db::DatabasePassword(), OpenMode::ReadWrite,
                                   5000);
             const QString insert =
-                QStringLiteral("INSERT INTO datSubject (Subject, Version) VALUES ('%1', 'A')")
+                QStringLiteral(
+                    "INSERT INTO \"datSubject\" (\"Subject\", \"Version\") VALUES ('%1', 'A')")
                     .arg(names[i]);
             start.arrive_and_wait();
             for (;;) {
@@ -123,26 +124,27 @@ const ContractCase kCases[] = {
     {"CreatingAgainKeepsTheRows",
      [](const EngineDatabase& database) {
          Connection connection = database.open();
-         connection.execute(
-             QStringLiteral("INSERT INTO tblSetup (Version, MaxTrial) VALUES ('A', 30)"));
+         connection.execute(QStringLiteral(
+             "INSERT INTO \"tblSetup\" (\"Version\", \"MaxTrial\") VALUES ('A', 30)"));
          db::CreateSchema(connection);
-         EXPECT_EQ(Texts(connection, QStringLiteral("SELECT count(*) FROM tblSetup")),
+         EXPECT_EQ(Texts(connection, QStringLiteral("SELECT count(*) FROM \"tblSetup\"")),
                    QStringList{"1"});
      }},
     {"TextEqualityIgnoresLetterCase",
      [](const EngineDatabase& database) {
          database.open().execute(QStringLiteral(
-             "INSERT INTO datSubject (Subject, Version) VALUES ('Alice', 'Tank A')"));
+             "INSERT INTO \"datSubject\" (\"Subject\", \"Version\") VALUES ('Alice', 'Tank A')"));
          Connection connection = database.open(OpenMode::ReadOnly);
-         EXPECT_EQ(Texts(connection, QStringLiteral("SELECT SUBJECT FROM DATSUBJECT WHERE "
-                                                    "subject = 'ALICE' AND version = 'tank a'")),
-                   QStringList{"Alice"});
+         EXPECT_EQ(
+             Texts(connection, QStringLiteral("SELECT \"Subject\" FROM \"datSubject\" WHERE "
+                                              "\"Subject\" = 'ALICE' AND \"Version\" = 'tank a'")),
+             QStringList{"Alice"});
      }},
     {"ValuesComeBackInTheirStorageType",
      [](const EngineDatabase& database) {
          Connection connection = database.open();
          db::Statement select =
-             connection.prepare(QStringLiteral("SELECT 7, 2.5, 'text', NULL, ?, ?, ?"));
+             connection.prepare(QStringLiteral("SELECT 7, 2.5, 'text', NULL, $1, $2, $3"));
          select.bind(1, true);
          select.bind(2, QDate(2024, 2, 29));
          select.bind(3, QTime(7, 5, 9));
@@ -166,9 +168,10 @@ const ContractCase kCases[] = {
      }},
     {"AWriterHoldingARowRefusesAnotherWriterOfItPromptly",
      [](const EngineDatabase& database) {
-         database.open().execute(QStringLiteral("INSERT INTO datSubject (Subject) VALUES ('Ann')"));
+         database.open().execute(
+             QStringLiteral("INSERT INTO \"datSubject\" (\"Subject\") VALUES ('Ann')"));
          const QString change =
-             QStringLiteral("UPDATE datSubject SET Age = 20 WHERE Subject = 'Ann'");
+             QStringLiteral("UPDATE \"datSubject\" SET \"Age\" = 20 WHERE \"Subject\" = 'Ann'");
          Connection holder = database.open();
          holder.beginWrite();
          holder.execute(change);
@@ -183,7 +186,7 @@ const ContractCase kCases[] = {
          writer.rollback();
          // Readers are not blocked by a writer that has not committed yet.
          Connection reader = database.open(OpenMode::ReadOnly);
-         EXPECT_EQ(Texts(reader, QStringLiteral("SELECT coalesce(Age, 0) FROM datSubject")),
+         EXPECT_EQ(Texts(reader, QStringLiteral("SELECT coalesce(\"Age\", 0) FROM \"datSubject\"")),
                    QStringList{"0"});
          holder.rollback();
          writer.beginWrite();
@@ -195,22 +198,26 @@ const ContractCase kCases[] = {
          Connection connection = database.open();
          connection.beginWrite();
          EXPECT_TRUE(connection.inTransaction());
-         connection.execute(QStringLiteral("INSERT INTO datSubject (Subject) VALUES ('Ann')"));
+         connection.execute(
+             QStringLiteral("INSERT INTO \"datSubject\" (\"Subject\") VALUES ('Ann')"));
          EXPECT_EQ(connection.changes(), 1);
          connection.rollback();
          EXPECT_FALSE(connection.inTransaction());
-         EXPECT_TRUE(Texts(connection, QStringLiteral("SELECT Subject FROM datSubject")).isEmpty());
+         EXPECT_TRUE(
+             Texts(connection, QStringLiteral("SELECT \"Subject\" FROM \"datSubject\"")).isEmpty());
      }},
     {"ANestedTransactionIsStoredOnlyWithTheOutermost",
      [](const EngineDatabase& database) {
          Connection connection = database.open();
          Connection reader = database.open(OpenMode::ReadOnly);
-         const QString count = QStringLiteral("SELECT count(*) FROM datSubject");
+         const QString count = QStringLiteral("SELECT count(*) FROM \"datSubject\"");
          db::Transaction outer(connection);
-         connection.execute(QStringLiteral("INSERT INTO datSubject (Subject) VALUES ('Ann')"));
+         connection.execute(
+             QStringLiteral("INSERT INTO \"datSubject\" (\"Subject\") VALUES ('Ann')"));
          {
              db::Transaction nested(connection);
-             connection.execute(QStringLiteral("INSERT INTO datSubject (Subject) VALUES ('Bob')"));
+             connection.execute(
+                 QStringLiteral("INSERT INTO \"datSubject\" (\"Subject\") VALUES ('Bob')"));
              nested.commit();
          }
          EXPECT_TRUE(connection.inTransaction());
@@ -222,10 +229,11 @@ const ContractCase kCases[] = {
     {"ANestedTransactionEndingUncommittedUndoesTheOutermost",
      [](const EngineDatabase& database) {
          Connection connection = database.open();
-         const QString count = QStringLiteral("SELECT count(*) FROM datSubject");
+         const QString count = QStringLiteral("SELECT count(*) FROM \"datSubject\"");
          const auto insert = [&](const char* name) {
              connection.execute(
-                 QStringLiteral("INSERT INTO datSubject (Subject) VALUES ('%1')").arg(name));
+                 QStringLiteral("INSERT INTO \"datSubject\" (\"Subject\") VALUES ('%1')")
+                     .arg(name));
          };
          // Ended by a failed statement, and ended without a word.
          const std::function<void()> failures[] = {
@@ -266,12 +274,41 @@ const ContractCase kCases[] = {
              ErrorNumber([&] { connection.prepare(QStringLiteral("SELECT * FROM tblNothing")); }),
              db::errors::TableNotFound);
      }},
+    {"AParameterBindsByItsNumberWhereverAndHoweverOftenItStands",
+     [](const EngineDatabase& database) {
+         Connection connection = database.open();
+         db::Statement insert = connection.prepare(QStringLiteral(
+             R"(INSERT INTO "tblPasswords" ("password", "username") VALUES ($2, $1))"));
+         insert.bind(2, QStringLiteral("secret"));
+         insert.bind(1, QStringLiteral("ann"));
+         insert.step();
+         db::Statement select = connection.prepare(
+             QStringLiteral(R"(SELECT "password" FROM "tblPasswords" WHERE "username" = $1 )"
+                            R"(AND "password" <> $1 AND "password" = $2)"));
+         select.bind(1, QStringLiteral("ann"));
+         select.bind(2, QStringLiteral("secret"));
+         ASSERT_TRUE(select.step());
+         EXPECT_EQ(select.value(0).toString(), QStringLiteral("secret"));
+         EXPECT_FALSE(select.step());
+         EXPECT_EQ(ErrorNumber([&] { select.bind(3, 1); }), db::errors::SyntaxError);
+     }},
+    {"AnUnnumberedParameterIsRefused",
+     [](const EngineDatabase& database) {
+         Connection connection = database.open();
+         EXPECT_EQ(ErrorNumber([&] {
+                       db::Statement select = connection.prepare(
+                           QStringLiteral(R"(SELECT 1 FROM "tblPasswords" WHERE "username" = ?)"));
+                       select.bind(1, QStringLiteral("ann"));
+                       select.step();
+                   }),
+                   db::errors::SyntaxError);
+     }},
     {"AReadOnlyConnectionCannotWrite",
      [](const EngineDatabase& database) {
          Connection connection = database.open(OpenMode::ReadOnly);
          EXPECT_TRUE(connection.readOnly());
          EXPECT_EQ(
-             ErrorNumber([&] { connection.execute(QStringLiteral("DELETE FROM datSubject")); }),
+             ErrorNumber([&] { connection.execute(QStringLiteral("DELETE FROM \"datSubject\"")); }),
              db::errors::ReadOnlyObject);
      }},
     {"TheRowKeyRisesInStoredOrderAndIsNoColumn",
@@ -279,30 +316,32 @@ const ContractCase kCases[] = {
          Connection connection = database.open();
          for (const char* subject : {"Cy", "Ann", "Bo"})
              connection.execute(
-                 QStringLiteral("INSERT INTO datSubject (Subject) VALUES ('%1')").arg(subject));
-         EXPECT_EQ(Texts(connection, QStringLiteral("SELECT Subject FROM datSubject ORDER BY %1")
-                                         .arg(connection.rowKey())),
-                   (QStringList{"Cy", "Ann", "Bo"}));
+                 QStringLiteral("INSERT INTO \"datSubject\" (\"Subject\") VALUES ('%1')")
+                     .arg(subject));
+         EXPECT_EQ(
+             Texts(connection, QStringLiteral("SELECT \"Subject\" FROM \"datSubject\" ORDER BY %1")
+                                   .arg(connection.rowKey())),
+             (QStringList{"Cy", "Ann", "Bo"}));
          for (const db::ColumnInfo& column : connection.tableColumns(QStringLiteral("datSubject")))
              EXPECT_NE(column.name.compare(connection.rowKey(), Qt::CaseInsensitive), 0);
      }},
     {"AnUpdateOfTheFirstRowChangesExactlyThatOneAmongEqualRows",
      [](const EngineDatabase& database) {
-         database.open().execute(
-             QStringLiteral("INSERT INTO datTrialSummary (Subject, Trial) VALUES ('Ann', 1); "
-                            "INSERT INTO datTrialSummary (Subject, Trial) VALUES ('Ann', 1)"));
+         database.open().execute(QStringLiteral(
+             "INSERT INTO \"datTrialSummary\" (\"Subject\", \"Trial\") VALUES ('Ann', 1); "
+             "INSERT INTO \"datTrialSummary\" (\"Subject\", \"Trial\") VALUES ('Ann', 1)"));
          {
              Connection writable = database.open();
              db::TableRow row(writable, QStringLiteral("datTrialSummary"));
              row.set(QStringLiteral("AmountInTank"), 12.5);
-             EXPECT_TRUE(row.updateFirst(QStringLiteral("Subject=? and Trial=?"),
+             EXPECT_TRUE(row.updateFirst(QStringLiteral(R"("Subject"=$1 and "Trial"=$2)"),
                                          {QStringLiteral("ann"), 1}));
-             EXPECT_FALSE(row.updateFirst(QStringLiteral("Subject=? and Trial=?"),
+             EXPECT_FALSE(row.updateFirst(QStringLiteral(R"("Subject"=$1 and "Trial"=$2)"),
                                           {QStringLiteral("ann"), 2}));
          }
          Connection connection = database.open(OpenMode::ReadOnly);
-         EXPECT_EQ(Texts(connection, QStringLiteral("SELECT coalesce(AmountInTank, -1) FROM "
-                                                    "datTrialSummary ORDER BY %1")
+         EXPECT_EQ(Texts(connection, QStringLiteral("SELECT coalesce(\"AmountInTank\", -1) FROM "
+                                                    "\"datTrialSummary\" ORDER BY %1")
                                          .arg(connection.rowKey())),
                    (QStringList{"12.5", "-1"}));
      }},
@@ -321,10 +360,9 @@ const ContractCase kCases[] = {
              db::TableRow(connection, QStringLiteral("datTrialSummary")).insert();
              transaction.commit();
          }
-         db::Rows rows(
-             connection,
-             {QStringLiteral("SELECT * FROM datTrialSummary ORDER BY %1").arg(connection.rowKey()),
-              {}});
+         db::Rows rows(connection, {QStringLiteral("SELECT * FROM \"datTrialSummary\" ORDER BY %1")
+                                        .arg(connection.rowKey()),
+                                    {}});
          ASSERT_EQ(rows.count(), 2u);
          EXPECT_EQ(rows.value(QStringLiteral("SUBJECT")).toString(), QStringLiteral("O'Brien"));
          EXPECT_EQ(rows.value(QStringLiteral("Trial")).toLongLong(), 2);
@@ -339,7 +377,7 @@ const ContractCase kCases[] = {
      [](const EngineDatabase& database) {
          Connection reader = database.open();
          const std::size_t before = reader.tableColumns(QStringLiteral("datSubject")).size();
-         EXPECT_EQ(reader.prepare(QStringLiteral("SELECT * FROM datSubject")).columnCount(),
+         EXPECT_EQ(reader.prepare(QStringLiteral("SELECT * FROM \"datSubject\"")).columnCount(),
                    int(before));
          database.open().addColumn(QStringLiteral("datSubject"),
                                    {QStringLiteral("Extra"), db::ColumnType::Text, ""});
@@ -347,19 +385,21 @@ const ContractCase kCases[] = {
              reader.tableColumns(QStringLiteral("datSubject"));
          ASSERT_EQ(after.size(), before + 1);
          EXPECT_EQ(after.back().name, QStringLiteral("Extra"));
-         db::Statement again = reader.prepare(QStringLiteral("SELECT * FROM datSubject"));
-         reader.execute(
-             QStringLiteral("INSERT INTO datSubject (Subject, Extra) VALUES ('A', 'x')"));
+         db::Statement again = reader.prepare(QStringLiteral("SELECT * FROM \"datSubject\""));
+         reader.execute(QStringLiteral(
+             "INSERT INTO \"datSubject\" (\"Subject\", \"Extra\") VALUES ('A', 'x')"));
          ASSERT_TRUE(again.step());
          EXPECT_EQ(again.columnCount(), int(before + 1));
      }},
     {"AStatementAskedForAgainStartsUnboundAndHoldsNoRead",
      [](const EngineDatabase& database) {
          Connection connection = database.open();
-         connection.execute(QStringLiteral(
-             "INSERT INTO datSubject (Subject) VALUES ('Ann'); INSERT INTO datSubject (Subject) "
-             "VALUES ('Bo')"));
-         const QString sql = QStringLiteral("SELECT Subject FROM datSubject WHERE Subject <> ?");
+         connection.execute(
+             QStringLiteral("INSERT INTO \"datSubject\" (\"Subject\") VALUES ('Ann'); INSERT INTO "
+                            "\"datSubject\" (\"Subject\") "
+                            "VALUES ('Bo')"));
+         const QString sql =
+             QStringLiteral("SELECT \"Subject\" FROM \"datSubject\" WHERE \"Subject\" <> $1");
          {
              db::Statement first = connection.prepare(sql);
              first.bind(1, QStringLiteral("Bo"));
@@ -367,7 +407,7 @@ const ContractCase kCases[] = {
          }
          Connection writer = database.open();
          writer.beginWrite();
-         writer.execute(QStringLiteral("DELETE FROM datSubject WHERE Subject = 'Bo'"));
+         writer.execute(QStringLiteral("DELETE FROM \"datSubject\" WHERE \"Subject\" = 'Bo'"));
          writer.commit();  // no read of the first connection is still open
          db::Statement second = connection.prepare(sql);
          EXPECT_FALSE(second.step());  // unbound: compares with nothing
@@ -375,7 +415,8 @@ const ContractCase kCases[] = {
     {"AnAddedColumnJoinsTheTableAndExistingRowsReadNo",
      [](const EngineDatabase& database) {
          Connection connection = database.open();
-         connection.execute(QStringLiteral("INSERT INTO datSubject (Subject) VALUES ('Ann')"));
+         connection.execute(
+             QStringLiteral("INSERT INTO \"datSubject\" (\"Subject\") VALUES ('Ann')"));
          connection.addColumn(QStringLiteral("datSubject"),
                               {QStringLiteral("Later"), db::ColumnType::Boolean, QString()});
          const std::vector<db::ColumnInfo> columns =
@@ -383,7 +424,7 @@ const ContractCase kCases[] = {
          ASSERT_FALSE(columns.empty());
          EXPECT_EQ(columns.back().name, QStringLiteral("Later"));
          EXPECT_EQ(columns.back().type, db::ColumnType::Boolean);
-         EXPECT_EQ(Texts(connection, QStringLiteral("SELECT Later FROM datSubject")),
+         EXPECT_EQ(Texts(connection, QStringLiteral("SELECT \"Later\" FROM \"datSubject\"")),
                    QStringList{"0"});
      }},
     {"OfTwoWritersOfOneKeyAtTheSameMomentOneStoresItAndTheOtherIsTold",
@@ -403,29 +444,30 @@ const ContractCase kCases[] = {
                  << round;
          }
          Connection connection = database.open(OpenMode::ReadOnly);
-         EXPECT_EQ(Texts(connection, QStringLiteral("SELECT count(*) FROM datSubject")),
+         EXPECT_EQ(Texts(connection, QStringLiteral("SELECT count(*) FROM \"datSubject\"")),
                    QStringList{QString::number(kRounds)});
      }},
     {"AUniqueKeyIsNotAddedOverRowsThatRepeatIt",
      [](const EngineDatabase& database) {
          Connection connection = database.open();
-         connection.execute(
-             QStringLiteral("INSERT INTO datSubject (Subject, Version) VALUES ('Ann', 'A'); "
-                            "INSERT INTO datSubject (Subject, Version) VALUES ('ann', 'A')"));
+         connection.execute(QStringLiteral(
+             "INSERT INTO \"datSubject\" (\"Subject\", \"Version\") VALUES ('Ann', 'A'); "
+             "INSERT INTO \"datSubject\" (\"Subject\", \"Version\") VALUES ('ann', 'A')"));
          db::AddUniqueKeys(connection, QStringLiteral("datSubject"));
-         connection.execute(
-             QStringLiteral("INSERT INTO datSubject (Subject, Version) VALUES ('ANN', 'A')"));
-         EXPECT_EQ(Texts(connection, QStringLiteral("SELECT count(*) FROM datSubject")),
+         connection.execute(QStringLiteral(
+             "INSERT INTO \"datSubject\" (\"Subject\", \"Version\") VALUES ('ANN', 'A')"));
+         EXPECT_EQ(Texts(connection, QStringLiteral("SELECT count(*) FROM \"datSubject\"")),
                    QStringList{"3"});
      }},
     {"RowsTakeTheirOrderColumnThenStoredOrder",
      [](const EngineDatabase& database) {
          Connection connection = database.open();
-         connection.execute(QStringLiteral(
-             "INSERT INTO tblDelayScenarios (DelayScenario, inflowDelayValue, SegmentNumber) "
-             "VALUES (1, 30, NULL), (1, 20, 2), (1, 10, 1), (1, 21, 2)"));
+         connection.execute(
+             QStringLiteral("INSERT INTO \"tblDelayScenarios\" (\"DelayScenario\", "
+                            "\"inflowDelayValue\", \"SegmentNumber\") "
+                            "VALUES (1, 30, NULL), (1, 20, 2), (1, 10, 1), (1, 21, 2)"));
          EXPECT_EQ(Texts(connection,
-                         QStringLiteral("SELECT inflowDelayValue FROM tblDelayScenarios") +
+                         QStringLiteral("SELECT \"inflowDelayValue\" FROM \"tblDelayScenarios\"") +
                              db::OrderOfRows(connection, QStringLiteral("tblDelayScenarios"))),
                    (QStringList{"10", "20", "21", "30"}));
      }},

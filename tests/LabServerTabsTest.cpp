@@ -47,7 +47,8 @@ TEST_F(LabServerTabsTest, AnAccountIsAddedOnTheServer) {
     tab.setPassword("lab", "Zebra-42", "Zebra-42");
     EXPECT_EQ(FinishTask(tab.runner()).toStdString(), "added the experimenter account 'lab'");
     EXPECT_EQ(tab.accounts(), QStringList({"experimenter", "lab"}));
-    EXPECT_EQ(Column(server.location(), "SELECT username FROM tblPasswords ORDER BY username"),
+    EXPECT_EQ(Column(server.location(),
+                     "SELECT \"username\" FROM \"tblPasswords\" ORDER BY \"username\""),
               QStringList({"experimenter", "lab"}));
 }
 
@@ -60,12 +61,13 @@ TEST_F(LabServerTabsTest, PlayCopiesTheVersionIntoAScratchFileAndNothingReachesT
               "the participant program plays version 'StoreP' on a scratch copy of the study");
     const QString scratch = tab.scratchStudy();
     EXPECT_TRUE(QFileInfo(scratch).isFile());
-    EXPECT_EQ(Column(scratch, "SELECT Version FROM tblSetup"), QStringList{"StoreP"});
-    EXPECT_EQ(Column(scratch, "SELECT username FROM tblPasswords"), QStringList{"experimenter"});
-    EXPECT_EQ(Column(scratch, "SELECT count(*) FROM tblScenarios"),
+    EXPECT_EQ(Column(scratch, "SELECT \"Version\" FROM \"tblSetup\""), QStringList{"StoreP"});
+    EXPECT_EQ(Column(scratch, "SELECT \"username\" FROM \"tblPasswords\""),
+              QStringList{"experimenter"});
+    EXPECT_EQ(Column(scratch, "SELECT count(*) FROM \"tblScenarios\""),
               Column(server.location(),
-                     "SELECT count(*) FROM tblScenarios WHERE Scenario IN "
-                     "(SELECT ScenarioUsed FROM tblSetup WHERE Version = "
+                     "SELECT count(*) FROM \"tblScenarios\" WHERE \"Scenario\" IN "
+                     "(SELECT \"ScenarioUsed\" FROM \"tblSetup\" WHERE \"Version\" = "
                      "'StoreP')"));
 
     QEventLoop ended;
@@ -74,7 +76,7 @@ TEST_F(LabServerTabsTest, PlayCopiesTheVersionIntoAScratchFileAndNothingReachesT
     QTimer::singleShot(30000, &ended, &QEventLoop::quit);
     ended.exec();
     EXPECT_FALSE(QFileInfo::exists(scratch));
-    EXPECT_EQ(Column(server.location(), "SELECT count(*) FROM datSubject"), QStringList{"0"});
+    EXPECT_EQ(Column(server.location(), "SELECT count(*) FROM \"datSubject\""), QStringList{"0"});
 }
 
 }  // namespace

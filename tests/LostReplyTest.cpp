@@ -61,11 +61,13 @@ TEST_P(LostReplyTest, AWriteWhoseReplyIsLostIsStoredOnceAndTheRunGoesOn) {
 
     EXPECT_EQ(proxy.cuts(), 1) << "the write was not cut after its commit";
     EXPECT_TRUE(questions.shown().empty()) << questions.shown().front().text.toStdString();
-    EXPECT_EQ(FirstRow(database.location(),
-                       QStringLiteral("SELECT count(*), count(DISTINCT Trial), count(DISTINCT %1) "
-                                      "FROM %2")
-                           .arg(QLatin1String(db::kWriteKeyColumn), table)),
-              (QStringList{"3", "3", "3"}));
+    EXPECT_EQ(
+        FirstRow(database.location(),
+                 QStringLiteral("SELECT count(*), count(DISTINCT \"Trial\"), count(DISTINCT %1) "
+                                "FROM %2")
+                     .arg(db::QuoteIdentifier(QLatin1String(db::kWriteKeyColumn)),
+                          db::QuoteIdentifier(table))),
+        (QStringList{"3", "3", "3"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(RecordedTables, LostReplyTest, ::testing::ValuesIn(kCases),

@@ -44,18 +44,18 @@ class PostgresEngineTest : public ::testing::Test {
 TEST_F(PostgresEngineTest, WritersOfDifferentParticipantsDoNotWaitForEachOther) {
     Connection first = Open(database_.location());
     first.beginWrite();
-    first.execute(
-        QStringLiteral("INSERT INTO datExperimentTrials (Subject, EventID) VALUES ('Ann', 1)"));
+    first.execute(QStringLiteral(
+        "INSERT INTO \"datExperimentTrials\" (\"Subject\", \"EventID\") VALUES ('Ann', 1)"));
     Connection second = Open(database_.location());
     QElapsedTimer clock;
     clock.start();
     second.beginWrite();
-    second.execute(
-        QStringLiteral("INSERT INTO datExperimentTrials (Subject, EventID) VALUES ('Bo', 1)"));
+    second.execute(QStringLiteral(
+        "INSERT INTO \"datExperimentTrials\" (\"Subject\", \"EventID\") VALUES ('Bo', 1)"));
     second.commit();
     EXPECT_LT(clock.elapsed(), 1000);
     first.commit();
-    EXPECT_EQ(Texts(first, QStringLiteral("SELECT count(*) FROM datExperimentTrials")),
+    EXPECT_EQ(Texts(first, QStringLiteral("SELECT count(*) FROM \"datExperimentTrials\"")),
               QStringList{"2"});
 }
 
@@ -69,7 +69,7 @@ const RecordedWrite kRecordedWrites[] = {
     {"one statement",
      [](Connection& connection, int event) {
          db::Statement insert = connection.prepare(QStringLiteral(
-             "INSERT INTO datExperimentTrials (Subject, EventID) VALUES ('Ann', ?)"));
+             R"(INSERT INTO "datExperimentTrials" ("Subject", "EventID") VALUES ('Ann', $1))"));
          insert.bind(1, event);
          insert.step();
      }},
@@ -77,16 +77,16 @@ const RecordedWrite kRecordedWrites[] = {
      [](Connection& connection, int event) {
          connection.beginWrite();
          db::Statement insert = connection.prepare(QStringLiteral(
-             "INSERT INTO datExperimentTrials (Subject, EventID) VALUES ('Ann', ?)"));
+             R"(INSERT INTO "datExperimentTrials" ("Subject", "EventID") VALUES ('Ann', $1))"));
          insert.bind(1, event);
          insert.step();
          connection.commit();
      }},
     {"SQL text",
      [](Connection& connection, int event) {
-         connection.execute(
-             QStringLiteral("INSERT INTO datExperimentTrials (Subject, EventID) VALUES ('Ann', %1)")
-                 .arg(event));
+         connection.execute(QStringLiteral("INSERT INTO \"datExperimentTrials\" (\"Subject\", "
+                                           "\"EventID\") VALUES ('Ann', %1)")
+                                .arg(event));
      }},
 };
 
@@ -119,56 +119,72 @@ TEST_F(PostgresEngineTest, ARecordedRowIsNotRefusedWhileOtherCommitsNotify) {
     EXPECT_TRUE(failures.empty()) << failures.size()
                                   << " failed, first: " << failures.front().toStdString();
     Connection connection = Open(database_.location());
-    EXPECT_EQ(Texts(connection, QStringLiteral("SELECT count(*) FROM datExperimentTrials")),
+    EXPECT_EQ(Texts(connection, QStringLiteral("SELECT count(*) FROM \"datExperimentTrials\"")),
               QStringList{QString::number(kWritesPerWay * std::size(kRecordedWrites))});
 }
 
-TEST_F(PostgresEngineTest, NamesMatchInAnyLetterCaseAndKeepTheirSpelling) {
+// The server gets the program's text as it is: a name quoted in its stored spelling reaches
+// its table and comes back spelled so, while a name in other letters names nothing.
+TEST_F(PostgresEngineTest, QuotedNamesReachTheirTablesInTheirStoredSpellingOnly) {
     Connection connection = Open(database_.location());
-    connection.execute(QStringLiteral(
-        "insert into TBLSETUP (version, goallinepoisition, IsTimeDriven) values ('A', 30, -1)"));
-    db::Statement select = connection.prepare(QStringLiteral(
-        "SELECT tblSetup.GOALLINEPOISITION, istimedriven FROM tblsetup WHERE VERSION = 'a'"));
+    connection.execute(
+        QStringLiteral(R"(insert into "tblSetup" ("Version", "GoalLinePoisition", "IsTimeDriven") )"
+                       R"(values ('A', 30, -1))"));
+    db::Statement select = connection.prepare(
+        QStringLiteral(R"(SELECT "tblSetup"."GoalLinePoisition", "IsTimeDriven" FROM "tblSetup" )"
+                       R"(WHERE "Version" = 'a')"));
     ASSERT_TRUE(select.step());
     EXPECT_EQ(select.columnName(0), QStringLiteral("GoalLinePoisition"));
     EXPECT_EQ(select.value(0).toDouble(), 30.0);
     EXPECT_EQ(select.value(1).toLongLong(), -1);
+    EXPECT_NE(
+        ErrorOf([&] {
+            connection.prepare(QStringLiteral(R"(SELECT "goallinepoisition" FROM "tblSetup")"));
+        }).number(),
+        0);
+    EXPECT_NE(ErrorOf([&] {
+                  connection.prepare(QStringLiteral("SELECT Version FROM tblSetup"));
+              }).number(),
+              0);
 }
 
-TEST_F(PostgresEngineTest, NumberedAndPlainParametersBindByPosition) {
+TEST_F(PostgresEngineTest, ParametersBindByNumberAndTheirValuesAreNeverRead) {
     Connection connection = Open(database_.location());
     db::Statement insert = connection.prepare(
-        QStringLiteral("INSERT INTO tblPasswords (password, username) VALUES (?2, ?1)"));
+        QStringLiteral(R"(INSERT INTO "tblPasswords" ("password", "username") VALUES ($2, $1))"));
     insert.bind(1, QStringLiteral("O'Brien"));
-    insert.bind(2, QStringLiteral("it's ?1"));
+    insert.bind(2, QStringLiteral("it's $1 or ?1"));
     insert.step();
-    db::Statement select = connection.prepare(
-        QStringLiteral("SELECT password FROM tblPasswords WHERE username = ? AND 1 = ?"));
+    db::Statement select = connection.prepare(QStringLiteral(
+        R"(SELECT "password" FROM "tblPasswords" WHERE "username" = $1 AND 1 = $2)"));
     select.bind(1, QStringLiteral("o'brien"));
     select.bind(2, 1);
     ASSERT_TRUE(select.step());
-    EXPECT_EQ(select.value(0).toString(), QStringLiteral("it's ?1"));
+    EXPECT_EQ(select.value(0).toString(), QStringLiteral("it's $1 or ?1"));
 }
 
 TEST_F(PostgresEngineTest, TextComparisonIgnoresTheCaseOfEveryLetter) {
     Connection connection = Open(database_.location());
-    connection.execute(QStringLiteral("INSERT INTO datSubject (Subject) VALUES ('Müller')"));
+    connection.execute(
+        QStringLiteral("INSERT INTO \"datSubject\" (\"Subject\") VALUES ('Müller')"));
     EXPECT_EQ(Texts(connection,
-                    QStringLiteral("SELECT Subject FROM datSubject WHERE Subject = 'MÜLLER'")),
+                    QStringLiteral(
+                        "SELECT \"Subject\" FROM \"datSubject\" WHERE \"Subject\" = 'MÜLLER'")),
               QStringList{"Müller"});
     EXPECT_TRUE(
-        Texts(connection, QStringLiteral("SELECT Subject FROM datSubject WHERE Subject = 'Muller'"))
+        Texts(connection,
+              QStringLiteral("SELECT \"Subject\" FROM \"datSubject\" WHERE \"Subject\" = 'Muller'"))
             .isEmpty());
 }
 
 TEST_F(PostgresEngineTest, TheRowKeyIsHiddenFromEveryRowReadWhole) {
     Connection connection = Open(database_.location());
-    connection.execute(QStringLiteral("INSERT INTO datSubject (Subject) VALUES ('Ann')"));
+    connection.execute(QStringLiteral("INSERT INTO \"datSubject\" (\"Subject\") VALUES ('Ann')"));
     const int columns = int(db::FindTable(QStringLiteral("datSubject"))->columns.size());
-    db::Statement whole = connection.prepare(QStringLiteral("SELECT * FROM datSubject"));
+    db::Statement whole = connection.prepare(QStringLiteral("SELECT * FROM \"datSubject\""));
     EXPECT_EQ(whole.columnCount(), columns);
-    db::Statement keyed =
-        connection.prepare(QStringLiteral("SELECT %1, * FROM datSubject").arg(connection.rowKey()));
+    db::Statement keyed = connection.prepare(
+        QStringLiteral("SELECT %1, * FROM \"datSubject\"").arg(connection.rowKey()));
     EXPECT_EQ(keyed.columnCount(), columns + 1);
     ASSERT_TRUE(keyed.step());
     EXPECT_EQ(keyed.kind(0), db::ValueKind::Integer);
@@ -216,13 +232,15 @@ TEST_F(PostgresEngineTest, ALostConnectionIsPassingAndTheNextOpenConnectsAfresh)
                                   .section(QLatin1Char('/'), 3)
                                   .section(QLatin1Char('?'), 0, 0)));
         const db::Error lost = ErrorOf([&] {
-            connection.execute(QStringLiteral("INSERT INTO datSubject (Subject) VALUES ('Ann')"));
+            connection.execute(
+                QStringLiteral("INSERT INTO \"datSubject\" (\"Subject\") VALUES ('Ann')"));
         });
         EXPECT_EQ(lost.number(), db::errors::FileLockRefused) << lost.description().toStdString();
     }
     Connection again = Open(database_.location());
-    again.execute(QStringLiteral("INSERT INTO datSubject (Subject) VALUES ('Ann')"));
-    EXPECT_EQ(Texts(again, QStringLiteral("SELECT Subject FROM datSubject")), QStringList{"Ann"});
+    again.execute(QStringLiteral("INSERT INTO \"datSubject\" (\"Subject\") VALUES ('Ann')"));
+    EXPECT_EQ(Texts(again, QStringLiteral("SELECT \"Subject\" FROM \"datSubject\"")),
+              QStringList{"Ann"});
 }
 
 TEST(PostgresEngineCreateTest, CreatingMakesTheDatabaseWhenTheServerHasNone) {

@@ -88,8 +88,8 @@ TEST_F(RowsTest, RowsAreReadWholeSoNoLockStaysHeld) {
 TEST_F(RowsTest, ParametersAreBoundInOrder) {
     addSubject(QStringLiteral("O'Brien"), 40);
     addSubject(QStringLiteral("Ann"), 30);
-    const auto ages = column({QStringLiteral("select Age from datSubject where Subject=? and "
-                                             "Version=?"),
+    const auto ages = column({QStringLiteral("select Age from datSubject where Subject=$1 and "
+                                             "Version=$2"),
                               {QStringLiteral("o'brien"), QStringLiteral("A")}},
                              QStringLiteral("Age"));
     ASSERT_EQ(ages.size(), 1u);
@@ -167,8 +167,8 @@ TEST_F(RowsTest, UpdateFirstChangesOnlyTheFirstRowSelectedAndTellsWhetherOneWas)
     db::Connection connection = open();
     db::TableRow row(connection, QStringLiteral("datSubject"));
     row.set(QStringLiteral("Age"), 21);
-    EXPECT_TRUE(row.updateFirst(QStringLiteral("Subject=?"), {QStringLiteral("twin")}));
-    EXPECT_FALSE(row.updateFirst(QStringLiteral("Subject=?"), {QStringLiteral("Nobody")}));
+    EXPECT_TRUE(row.updateFirst(QStringLiteral("\"Subject\"=$1"), {QStringLiteral("twin")}));
+    EXPECT_FALSE(row.updateFirst(QStringLiteral("\"Subject\"=$1"), {QStringLiteral("Nobody")}));
     const auto ages = column(QStringLiteral("select Age from datSubject"), QStringLiteral("Age"));
     ASSERT_EQ(ages.size(), 3u);
     EXPECT_EQ(ages[0].toDouble(), 21.0);

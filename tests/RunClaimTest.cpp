@@ -71,11 +71,13 @@ class ClaimDatabase {
     void claimedBy(const QString& station, int secondsAgo, const ClaimHolder& holder = {},
                    bool released = false, const QString& subject = QStringLiteral("Ann"),
                    const QString& version = QStringLiteral("TankP")) const {
-        execute(QStringLiteral("INSERT INTO datRunClaims (Subject, Version, Station, Claim, "
-                               "ClaimedAt, LastSeen, Released, Holder) VALUES ('%1', '%2', '%3', "
-                               "'k-%3', '', '%4', %5, '%6')")
-                    .arg(subject, version, station, kNow.addSecs(-secondsAgo).toString(Qt::ISODate),
-                         released ? QStringLiteral("-1") : QStringLiteral("0"), holder.text()));
+        execute(
+            QStringLiteral(
+                "INSERT INTO \"datRunClaims\" (\"Subject\", \"Version\", \"Station\", \"Claim\", "
+                "\"ClaimedAt\", \"LastSeen\", \"Released\", \"Holder\") VALUES ('%1', '%2', '%3', "
+                "'k-%3', '', '%4', %5, '%6')")
+                .arg(subject, version, station, kNow.addSecs(-secondsAgo).toString(Qt::ISODate),
+                     released ? QStringLiteral("-1") : QStringLiteral("0"), holder.text()));
     }
 
   private:
@@ -103,12 +105,13 @@ class RunClaimTest : public ::testing::Test {
     QStringList claims(const QString& column) const {
         return database.texts(
             QStringLiteral(
-                "SELECT %1 FROM datRunClaims WHERE substr(Claim, 1, 2) <> 'k-' ORDER BY %2")
-                .arg(column, database.open().rowKey()));
+                "SELECT %1 FROM \"datRunClaims\" WHERE substr(\"Claim\", 1, 2) <> 'k-' ORDER BY %2")
+                .arg(db::QuoteIdentifier(column), database.open().rowKey()));
     }
     QStringList openClaims() const {
-        return database.texts(QStringLiteral(
-            "SELECT Claim FROM datRunClaims WHERE Released = 0 AND TakenOver = 0 ORDER BY Claim"));
+        return database.texts(
+            QStringLiteral("SELECT \"Claim\" FROM \"datRunClaims\" WHERE \"Released\" = 0 AND "
+                           "\"TakenOver\" = 0 ORDER BY \"Claim\""));
     }
 
     ClaimDatabase database;
@@ -272,9 +275,10 @@ TEST_P(HolderTest, AClaimIsTakenOverAtOnceOnlyWhenThisComputerSeesItsProgramHasS
         EXPECT_TRUE(claims("Claim").isEmpty());
     } else {
         EXPECT_EQ(openClaims(), claims("Claim"));
-        EXPECT_EQ(database.texts(QStringLiteral(
-                      "SELECT TakenOver FROM datRunClaims WHERE Claim = 'k-station-a'")),
-                  QStringList{"-1"})
+        EXPECT_EQ(
+            database.texts(QStringLiteral(
+                "SELECT \"TakenOver\" FROM \"datRunClaims\" WHERE \"Claim\" = 'k-station-a'")),
+            QStringList{"-1"})
             << "the stopped program's claim was taken over, not given up by it";
         EXPECT_EQ(claims("Holder"), QStringList{ThisProgram().text()});
     }
@@ -354,10 +358,12 @@ TEST_P(RaceTest, OfProgramsClaimingOneRunAtTheSameMomentExactlyOneHoldsIt) {
             database.claimedBy(QStringLiteral("station-k"), 0, holder, false, subject);
         }
         EXPECT_EQ(RaceToClaim(database, subject), 1) << subject.toStdString();
-        EXPECT_EQ(database.texts(QStringLiteral("SELECT count(*) FROM datRunClaims WHERE "
-                                                "Subject = '%1' AND Released = 0 AND TakenOver = 0")
-                                     .arg(subject)),
-                  QStringList{"1"})
+        EXPECT_EQ(
+            database.texts(
+                QStringLiteral("SELECT count(*) FROM \"datRunClaims\" WHERE "
+                               "\"Subject\" = '%1' AND \"Released\" = 0 AND \"TakenOver\" = 0")
+                    .arg(subject)),
+            QStringList{"1"})
             << subject.toStdString();
     }
 }
@@ -384,35 +390,40 @@ class EarlierFileTest : public ::testing::TestWithParam<Engine> {
 // a finished run's claim up.
 TEST_P(EarlierFileTest, KeepsTheLatestOpenClaimOfARunAndGetsTheNewColumnsAndTheKey) {
     db::Connection connection = database.open();
-    connection.execute(QStringLiteral("DROP TABLE datRunClaims"));
+    connection.execute(QStringLiteral("DROP TABLE \"datRunClaims\""));
     db::TableDef earlier = *db::FindTable(QStringLiteral("datRunClaims"));
     std::erase_if(earlier.columns, [](const db::ColumnDef& column) {
         return column.name == "Holder" || column.name == "TakenOver";
     });
     connection.createTable(earlier);
-    connection.execute(QStringLiteral(
-        "INSERT INTO datRunClaims (Subject, Version, Station, Claim, LastSeen, Released) VALUES "
-        "('Ann', 'A', 'pc', 'a1', '2026-03-01T10:00:00Z', 0), "
-        "('ann', 'A', 'pc', 'a2', '2026-03-01T11:00:00Z', 0), "
-        "('Ann', 'A', 'pc', 'a3', '2026-03-01T09:00:00Z', -1), "
-        "('Ben', 'A', 'pc', 'b1', '2026-03-01T10:00:00Z', 0)"));
+    connection.execute(
+        QStringLiteral("INSERT INTO \"datRunClaims\" (\"Subject\", \"Version\", \"Station\", "
+                       "\"Claim\", \"LastSeen\", \"Released\") VALUES "
+                       "('Ann', 'A', 'pc', 'a1', '2026-03-01T10:00:00Z', 0), "
+                       "('ann', 'A', 'pc', 'a2', '2026-03-01T11:00:00Z', 0), "
+                       "('Ann', 'A', 'pc', 'a3', '2026-03-01T09:00:00Z', -1), "
+                       "('Ben', 'A', 'pc', 'b1', '2026-03-01T10:00:00Z', 0)"));
 
     PrepareRunClaims(connection);
     PrepareRunClaims(connection);  // start-up does it every time
-    EXPECT_EQ(database.texts(QStringLiteral("SELECT Claim FROM datRunClaims WHERE Released = 0 "
-                                            "AND TakenOver = 0 ORDER BY Claim")),
+    EXPECT_EQ(database.texts(
+                  QStringLiteral("SELECT \"Claim\" FROM \"datRunClaims\" WHERE \"Released\" = 0 "
+                                 "AND \"TakenOver\" = 0 ORDER BY \"Claim\"")),
               (QStringList{"a2", "b1"}));
-    EXPECT_EQ(database.texts(QStringLiteral("SELECT Claim FROM datRunClaims WHERE TakenOver <> 0 "
-                                            "ORDER BY Claim")),
+    EXPECT_EQ(database.texts(
+                  QStringLiteral("SELECT \"Claim\" FROM \"datRunClaims\" WHERE \"TakenOver\" <> 0 "
+                                 "ORDER BY \"Claim\"")),
               QStringList{"a1"});
-    EXPECT_EQ(database.texts(QStringLiteral("SELECT count(*) FROM datRunClaims")), QStringList{"4"})
+    EXPECT_EQ(database.texts(QStringLiteral("SELECT count(*) FROM \"datRunClaims\"")),
+              QStringList{"4"})
         << "no claim is deleted";
-    EXPECT_EQ(ErrorNumber([&] {
-                  connection.execute(
-                      QStringLiteral("INSERT INTO datRunClaims (Subject, Version, Claim, Holder) "
-                                     "VALUES ('ANN', 'A', 'a4', '')"));
-              }),
-              db::errors::DuplicateKey)
+    EXPECT_EQ(
+        ErrorNumber([&] {
+            connection.execute(QStringLiteral(
+                "INSERT INTO \"datRunClaims\" (\"Subject\", \"Version\", \"Claim\", \"Holder\") "
+                "VALUES ('ANN', 'A', 'a4', '')"));
+        }),
+        db::errors::DuplicateKey)
         << "a second open claim on a run";
 }
 

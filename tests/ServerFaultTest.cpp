@@ -60,9 +60,9 @@ TEST(ServerFaultTest, AServerLostInTheMiddleOfARunIsAskedAboutAndYesGoesOnWhereT
     ASSERT_FALSE(questions.shown.empty()) << "the lost server was not asked about";
     EXPECT_TRUE(questions.shown[0].text.contains(QStringLiteral("lab server")))
         << questions.shown[0].text.toStdString();
-    EXPECT_EQ(FirstRow(location, QStringLiteral("SELECT count(*), count(DISTINCT EventID), "
-                                                "min(EventID), max(EventID) FROM "
-                                                "datExperimentTrials")),
+    EXPECT_EQ(FirstRow(location, QStringLiteral("SELECT count(*), count(DISTINCT \"EventID\"), "
+                                                "min(\"EventID\"), max(\"EventID\") FROM "
+                                                "\"datExperimentTrials\"")),
               (QStringList{"6", "6", "1", "6"}));
 }
 
@@ -79,24 +79,25 @@ TEST(ServerFaultTest, AStationKilledWhileItRecordsLeavesOnlyWholeRowsAndNoLockBe
     station.kill();
     ASSERT_TRUE(station.waitForFinished(20000));
 
-    const QStringList counts =
-        FirstRow(database.location(), QStringLiteral("SELECT count(*), count(DISTINCT EventID), "
-                                                     "max(EventID) FROM datExperimentTrials"));
+    const QStringList counts = FirstRow(
+        database.location(), QStringLiteral("SELECT count(*), count(DISTINCT \"EventID\"), "
+                                            "max(\"EventID\") FROM \"datExperimentTrials\""));
     ASSERT_EQ(counts.size(), 3);
     EXPECT_GE(counts[0].toInt(), recorded);
     EXPECT_EQ(counts[1], counts[0]) << "a row was written twice";
     EXPECT_EQ(counts[2], counts[0]) << "a row is missing before the last one";
     EXPECT_EQ(FirstRow(database.location(),
-                       QStringLiteral("SELECT count(*) FROM datExperimentTrials WHERE eventType "
-                                      "IS NULL OR Trial IS NULL OR Date IS NULL OR Time IS NULL "
-                                      "OR TotBonus IS NULL OR deltaTmeBetweenEnvUsr IS NULL")),
+                       QStringLiteral(
+                           "SELECT count(*) FROM \"datExperimentTrials\" WHERE \"eventType\" "
+                           "IS NULL OR \"Trial\" IS NULL OR \"Date\" IS NULL OR \"Time\" IS NULL "
+                           "OR \"TotBonus\" IS NULL OR \"deltaTmeBetweenEnvUsr\" IS NULL")),
               QStringList{"0"});
     // The killed station holds nothing: another writes at once.
     db::Connection next(database.location(), db::DatabasePassword(), db::OpenMode::ReadWrite);
     next.setBusyTimeout(1000);
     db::Transaction transaction(next);
-    next.execute(
-        QStringLiteral("UPDATE datExperimentTrials SET Trial = Trial WHERE Subject = 'Killed'"));
+    next.execute(QStringLiteral(
+        "UPDATE \"datExperimentTrials\" SET \"Trial\" = \"Trial\" WHERE \"Subject\" = 'Killed'"));
     transaction.commit();
 }
 

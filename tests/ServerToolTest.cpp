@@ -29,12 +29,13 @@ TEST(ServerToolTest, AFileAndAServerWithTheSameExperimentExportTheSameData) {
     const QString file = dir.filePath(QStringLiteral("demo.mdb"));
     for (const QString& database : {file, server.location()}) {
         ASSERT_EQ(Tool({"demo", database}).code, 0);
+        Execute(database, QStringLiteral("INSERT INTO \"datSubject\" (\"Subject\", \"Version\", "
+                                         "\"Age\", \"Date\", \"Time\") VALUES "
+                                         "('O''Brien', 'TankP', 21.5, '2026-12-10', '09:05:00')"));
         Execute(database,
-                QStringLiteral("INSERT INTO datSubject (Subject, Version, Age, Date, Time) VALUES "
-                               "('O''Brien', 'TankP', 21.5, '2026-12-10', '09:05:00')"));
-        Execute(database, QStringLiteral("INSERT INTO datExperimentTrials (Subject, Version, "
-                                         "EventID, AmountInTank, IsTimeDriven) VALUES "
-                                         "('O''Brien', 'TankP', 1, 0.1, -1)"));
+                QStringLiteral("INSERT INTO \"datExperimentTrials\" (\"Subject\", \"Version\", "
+                               "\"EventID\", \"AmountInTank\", \"IsTimeDriven\") VALUES "
+                               "('O''Brien', 'TankP', 1, 0.1, -1)"));
     }
     ASSERT_EQ(Tool({"export", file, dir.filePath("from-file")}).code, 0);
     const ToolRun exported = Tool({"export", server.location(), dir.filePath("from-server")});
@@ -63,7 +64,7 @@ TEST(ServerToolTest, YesNoCellsTakeTheSameFormsOnAFileAndAServer) {
         ASSERT_EQ(Tool({"demo", database}).code, 0);
         const ToolRun imported = Tool({"import", database, "datSubject", taken});
         ASSERT_EQ(imported.code, 0) << imported.err.toStdString();
-        EXPECT_EQ(Column(database, "SELECT Simulated FROM datSubject ORDER BY Subject"),
+        EXPECT_EQ(Column(database, "SELECT \"Simulated\" FROM \"datSubject\" ORDER BY \"Subject\""),
                   (QStringList{"-1", "0", "-1", "0", "0"}));
         const ToolRun yes = Tool({"import", database, "datSubject", refused});
         EXPECT_NE(yes.code, 0);
@@ -151,7 +152,7 @@ TEST(ServerToolTest, AStationFileIsMergedIntoTheServer) {
     ASSERT_EQ(merged.code, 0) << merged.err.toStdString();
     EXPECT_TRUE(merged.out.startsWith(station + ": 2 participants added"))
         << merged.out.toStdString();
-    const QString events = QStringLiteral("SELECT count(*) FROM datExperimentTrials");
+    const QString events = QStringLiteral("SELECT count(*) FROM \"datExperimentTrials\"");
     EXPECT_EQ(Column(server.location(), events), Column(station, events));
     EXPECT_TRUE(Tool({"merge", server.location(), station}).out.contains("2 already there"));
     EXPECT_EQ(Column(server.location(), events), Column(station, events));

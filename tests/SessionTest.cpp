@@ -129,11 +129,13 @@ TEST_F(SessionTest, SimulatedParticipantsAndEarlierDaysAreLeftOut) {
     PlayThreeStations();
     Play(QStringLiteral("sim"));  // recorded at 09:00, marked Simulated
     database.execute(
-        "UPDATE datExperimentTrials SET Date='2026-03-01' WHERE Subject='gone-heuristic-1'");
-    database.execute("UPDATE datSubject SET Date='2026-03-01' WHERE Subject='gone-heuristic-1'");
+        "UPDATE \"datExperimentTrials\" SET \"Date\"='2026-03-01' WHERE "
+        "\"Subject\"='gone-heuristic-1'");
     database.execute(
-        "UPDATE datRunClaims SET LastSeen='2026-03-01T10:00:00Z' WHERE "
-        "Subject='gone-heuristic-1'");
+        "UPDATE \"datSubject\" SET \"Date\"='2026-03-01' WHERE \"Subject\"='gone-heuristic-1'");
+    database.execute(
+        "UPDATE \"datRunClaims\" SET \"LastSeen\"='2026-03-01T10:00:00Z' WHERE "
+        "\"Subject\"='gone-heuristic-1'");
 
     ASSERT_EQ(Tool({"payments"}), 0) << errors.toStdString();
     EXPECT_TRUE(output.contains("total, 2 participants")) << output.toStdString();
@@ -149,7 +151,7 @@ TEST_F(SessionTest, SimulatedParticipantsAndEarlierDaysAreLeftOut) {
 
 TEST_F(SessionTest, AReaderKeptBetweenReadsTakesOnlyWhatIsNew) {
     Play(QStringLiteral("done"));
-    database.execute("UPDATE datSubject SET Simulated=0");
+    database.execute("UPDATE \"datSubject\" SET \"Simulated\"=0");
     tool::SessionReader kept(QDateTime(kDay, QTime(0, 0)), false);
     auto read = [&](tool::SessionReader& reader) {
         auto connection = tool::OpenExperimentDatabase(database.path(), db::OpenMode::ReadOnly);
@@ -163,7 +165,7 @@ TEST_F(SessionTest, AReaderKeptBetweenReadsTakesOnlyWhatIsNew) {
 
     // A second participant plays; the kept reader reads the new rows and only those.
     Play(QStringLiteral("next"));
-    database.execute("UPDATE datSubject SET Simulated=0");
+    database.execute("UPDATE \"datSubject\" SET \"Simulated\"=0");
     EXPECT_TRUE(read(kept));
     tool::SessionReader fresh(QDateTime(kDay, QTime(0, 0)), false);
     EXPECT_TRUE(read(fresh));
@@ -184,10 +186,11 @@ TEST_F(SessionTest, AReaderKeptBetweenReadsTakesOnlyWhatIsNew) {
 // A file made before stations and claims were recorded: its participants show without them.
 TEST_F(SessionTest, AnOlderFileWithoutStationsOrClaimsShowsItsParticipants) {
     PlayThreeStations();
-    database.execute("DROP TABLE datRunClaims");
+    database.execute("DROP TABLE \"datRunClaims\"");
     database.execute(
-        "CREATE TABLE old AS SELECT Subject, Version, Condition, Major, Gender, Age, Date, Time "
-        "FROM datSubject; DROP TABLE datSubject; ALTER TABLE old RENAME TO datSubject");
+        "CREATE TABLE old AS SELECT \"Subject\", \"Version\", \"Condition\", \"Major\", "
+        "\"Gender\", \"Age\", \"Date\", \"Time\" "
+        "FROM \"datSubject\"; DROP TABLE \"datSubject\"; ALTER TABLE old RENAME TO \"datSubject\"");
     ASSERT_EQ(Tool({"status"}), 0) << errors.toStdString();
     EXPECT_TRUE(Line("busy-heuristic-1").startsWith("?")) << output.toStdString();
     EXPECT_TRUE(Line("gone-heuristic-1").endsWith("stalled")) << output.toStdString();

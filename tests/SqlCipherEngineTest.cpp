@@ -343,20 +343,34 @@ TEST_F(SqlCipherEngineTest, ForeignDeclarationsAreTypedByTheirWords) {
                                      T::Text}));
 }
 
+// Files of earlier programs may spell a table or column in other letters than the program
+// quotes it: the file's names are the same in any letter case.
+TEST_F(SqlCipherEngineTest, AQuotedNameInAnotherLetterCaseReachesItsTable) {
+    Connection connection = open();
+    connection.execute(QStringLiteral(
+        R"(INSERT INTO "TBLSETUP" ("version", "goallinepoisition") VALUES ('A', 5))"));
+    Statement select = connection.prepare(
+        QStringLiteral(R"(SELECT "GoalLinePoisition" FROM "tblSetup" WHERE "VERSION" = $1)"));
+    select.bind(1, QStringLiteral("A"));
+    ASSERT_TRUE(select.step());
+    EXPECT_EQ(select.value(0).toDouble(), 5.0);
+    EXPECT_EQ(select.columnName(0), QStringLiteral("GoalLinePoisition"));
+}
+
 TEST_F(SqlCipherEngineTest, TheQueriesFindTheirIndexes) {
     Connection connection = open();
     const struct {
         const char* query;
         const char* index;
     } cases[] = {
-        {"SELECT * FROM datExperimentTrials WHERE datExperimentTrials.Subject='a' and version ='1' "
-         "ORDER BY  datExperimentTrials.EventID DESC;",
+        {R"(SELECT * FROM "datExperimentTrials" WHERE "datExperimentTrials"."Subject"='a' and )"
+         R"("Version" ='1' ORDER BY  "datExperimentTrials"."EventID" DESC;)",
          "datExperimentTrials_Subject_Version_EventID"},
-        {"select * from datTrialSummary where Version='1' and Subject='a' and Trial=3",
+        {R"(select * from "datTrialSummary" where "Version"='1' and "Subject"='a' and "Trial"=3)",
          "datTrialSummary_Subject_Version_Trial"},
-        {"select * from datSubject where Version='1'", "datSubject_Version"},
-        {"Select * from tblScenarios where Scenario=2;", "tblScenarios_Scenario"},
-        {"Select LabelName from tblLabels where version='1' order by LabelNumber",
+        {R"(select * from "datSubject" where "Version"='1')", "datSubject_Version"},
+        {R"(Select * from "tblScenarios" where "Scenario"=2;)", "tblScenarios_Scenario"},
+        {R"(Select "LabelName" from "tblLabels" where "version"='1' order by "LabelNumber")",
          "tblLabels_version_LabelNumber"},
     };
     for (const auto& c : cases) {

@@ -196,12 +196,12 @@ TEST_P(BadDatabaseTest, IsNamedInAMessageAndEndsTheProgram) {
 INSTANTIATE_TEST_SUITE_P(
     Files, BadDatabaseTest,
     ::testing::Values(BadDatabaseCase{"Missing", [](const QString&) {}},
-                      BadDatabaseCase{"OtherKey",
-                                      [](const QString& path) {
-                                          db::Connection other(path, "not the key",
-                                                               db::OpenMode::Create);
-                                          other.execute("CREATE TABLE tblSetup (Version TEXT)");
-                                      }},
+                      BadDatabaseCase{
+                          "OtherKey",
+                          [](const QString& path) {
+                              db::Connection other(path, "not the key", db::OpenMode::Create);
+                              other.execute("CREATE TABLE \"tblSetup\" (\"Version\" TEXT)");
+                          }},
                       BadDatabaseCase{"NotADatabase",
                                       [](const QString& path) {
                                           QFile file(path);
@@ -231,7 +231,8 @@ TEST_F(StartupTest, AWriteProtectedDatabaseIsNamedBeforeAnyoneLogsIn) {
 TEST_F(StartupTest, ADamagedPageOfTheRecordedTablesIsRefusedBeforeAnyoneLogsIn) {
     database.execute(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) INSERT "
-        "INTO datExperimentTrials (Subject, Version, EventID) SELECT 'P', 'A', i FROM n");
+        "INTO \"datExperimentTrials\" (\"Subject\", \"Version\", \"EventID\") SELECT 'P', 'A', i "
+        "FROM n");
     DamageTheMiddlePage(database.path());
     // The versions can still be read: only a look at every page finds it.
     EXPECT_EQ(DatabaseProblem(DatabasePath(run)), "");
@@ -308,14 +309,16 @@ TEST_F(StartupTest, AReadOnlyDataFolderIsNamedBeforeAnyoneLogsIn) {
 // Files made before stations claimed runs get the claims table at start-up, and their
 // registrations the station's column, keeping the rows they hold.
 TEST_F(StartupTest, AnOlderDatabaseGetsTheClaimsTableAndTheStationColumn) {
-    database.execute("DROP TABLE datRunClaims");
+    database.execute("DROP TABLE \"datRunClaims\"");
     database.execute(
-        "DROP TABLE datSubject; CREATE TABLE datSubject (Subject TEXT, Version TEXT, Condition "
-        "TEXT, Major TEXT, Gender TEXT, Age REAL, Date TEXT, Time TEXT); INSERT INTO datSubject "
-        "(Subject, Version) VALUES ('Ann', 'A')");
+        "DROP TABLE \"datSubject\"; CREATE TABLE \"datSubject\" (\"Subject\" TEXT, \"Version\" "
+        "TEXT, \"Condition\" "
+        "TEXT, \"Major\" TEXT, \"Gender\" TEXT, \"Age\" REAL, \"Date\" TEXT, \"Time\" TEXT); "
+        "INSERT INTO \"datSubject\" "
+        "(\"Subject\", \"Version\") VALUES ('Ann', 'A')");
     EXPECT_EQ(DatabaseProblem(DatabasePath(run)), "");
-    EXPECT_TRUE(database.rows("SELECT * FROM datRunClaims").empty());
-    const auto subjects = database.rows("SELECT Subject, Station FROM datSubject");
+    EXPECT_TRUE(database.rows("SELECT * FROM \"datRunClaims\"").empty());
+    const auto subjects = database.rows("SELECT \"Subject\", \"Station\" FROM \"datSubject\"");
     ASSERT_EQ(subjects.size(), 1u);
     EXPECT_EQ(subjects[0].at("Subject").toString(), "Ann");
     EXPECT_TRUE(subjects[0].at("Station").isNull());
@@ -356,14 +359,16 @@ TEST_P(MissingPartTest, IsNamedAndRefusedBeforeAnythingIsWritten) {
 INSTANTIATE_TEST_SUITE_P(
     Files, MissingPartTest,
     ::testing::Values(
-        MissingPartCase{"EventLog", "DROP TABLE datExperimentTrials", "table datExperimentTrials"},
-        MissingPartCase{"Registrations", "DROP TABLE datSubject", "table datSubject"},
-        MissingPartCase{"TwoTables", "DROP TABLE tblLabels; DROP TABLE datUserTimesSummary",
+        MissingPartCase{"EventLog", "DROP TABLE \"datExperimentTrials\"",
+                        "table datExperimentTrials"},
+        MissingPartCase{"Registrations", "DROP TABLE \"datSubject\"", "table datSubject"},
+        MissingPartCase{"TwoTables", "DROP TABLE \"tblLabels\"; DROP TABLE \"datUserTimesSummary\"",
                         "table tblLabels, table datUserTimesSummary"},
-        MissingPartCase{"SubmitTimesColumn",
-                        "DROP TABLE datUserTimesSummary; CREATE TABLE datUserTimesSummary (Subject "
-                        "TEXT, Version TEXT, Trial INTEGER, Date TEXT)",
-                        "column SubmitClickTime of table datUserTimesSummary"}),
+        MissingPartCase{
+            "SubmitTimesColumn",
+            "DROP TABLE \"datUserTimesSummary\"; CREATE TABLE \"datUserTimesSummary\" (\"Subject\" "
+            "TEXT, \"Version\" TEXT, \"Trial\" INTEGER, \"Date\" TEXT)",
+            "column SubmitClickTime of table datUserTimesSummary"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Versions that start-up could not run are refused by the login's Start, before anything is
@@ -398,7 +403,7 @@ TEST_P(UnrunnableVersionTest, IsRefusedAtTheLoginBeforeAnythingIsRecorded) {
     EXPECT_TRUE(shown[0].text.contains(QString::fromLatin1(c.says))) << shown[0].text.toStdString();
     EXPECT_TRUE(shown[0].text.contains("'T'")) << shown[0].text.toStdString();
     EXPECT_EQ(dialogs.modalForms(), std::vector<QString>{"frmLogin"}) << "registration was shown";
-    EXPECT_TRUE(database.rows("SELECT * FROM datSubject").empty());
+    EXPECT_TRUE(database.rows("SELECT * FROM \"datSubject\"").empty());
     EXPECT_EQ(program.SimulationScreen(), nullptr);
     EXPECT_EQ(ended, runtime::ExitStatus::QuitAtLogin);
 }

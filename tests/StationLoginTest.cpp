@@ -26,7 +26,7 @@ class StationLoginTest : public ::testing::Test {
   protected:
     void SetUp() override {
         server.execute(
-            "INSERT INTO \"tblPasswords\" (username, password) VALUES ('Experimenter', "
+            "INSERT INTO \"tblPasswords\" (\"username\", \"password\") VALUES ('Experimenter', "
             "'Tank#42'), ('Hashed', '" +
             accounts::HashPassword("Hashed#1", 1000) +
             "'), ('Broken', 'pbkdf2-sha256$many$salt$hash');"

@@ -45,9 +45,11 @@ class StationRightsTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_EQ(Tool({"demo", server.location()}).code, 0);
         Execute(server.location(),
-                "INSERT INTO datSubject (Subject, Version, Age, Major, Station) VALUES "
+                "INSERT INTO \"datSubject\" (\"Subject\", \"Version\", \"Age\", \"Major\", "
+                "\"Station\") VALUES "
                 "('Ann', 'TankP', 23, 'Physics', 'lab-1');"
-                "INSERT INTO datExperimentTrials (Subject, Version, EventID, Trial) VALUES "
+                "INSERT INTO \"datExperimentTrials\" (\"Subject\", \"Version\", \"EventID\", "
+                "\"Trial\") VALUES "
                 "('Ann', 'TankP', 1, 1)");
         const ToolRun granted = Tool({"grant", server.location(), role.name()});
         ASSERT_EQ(granted.code, 0) << granted.err.toStdString();
@@ -64,77 +66,90 @@ struct StatementCase {
 
 // What a participant could try with the login read out of a station's file.
 const StatementCase kRefused[] = {
-    {"reading the accounts", "SELECT * FROM tblPasswords"},
-    {"reading an age", "SELECT Age FROM datSubject"},
-    {"reading every registration column", "SELECT * FROM datSubject"},
-    {"deleting events", "DELETE FROM datExperimentTrials"},
-    {"changing a version", "UPDATE tblSetup SET MaxTrial = 1"},
-    {"dropping the registrations", "DROP TABLE datSubject"},
-    {"emptying the summaries", "TRUNCATE datTrialSummary"},
-    {"altering a table", "ALTER TABLE datSubject ADD COLUMN Extra integer"},
+    {"reading the accounts", "SELECT * FROM \"tblPasswords\""},
+    {"reading an age", "SELECT \"Age\" FROM \"datSubject\""},
+    {"reading every registration column", "SELECT * FROM \"datSubject\""},
+    {"deleting events", "DELETE FROM \"datExperimentTrials\""},
+    {"changing a version", "UPDATE \"tblSetup\" SET \"MaxTrial\" = 1"},
+    {"dropping the registrations", "DROP TABLE \"datSubject\""},
+    {"emptying the summaries", "TRUNCATE \"datTrialSummary\""},
+    {"altering a table", "ALTER TABLE \"datSubject\" ADD COLUMN Extra integer"},
     {"making a table", "CREATE TABLE Extra (a integer)"},
     {"making a temporary table", "CREATE TEMPORARY TABLE Extra (a integer)"},
-    {"adding an account", "INSERT INTO tblPasswords (username, password) VALUES ('x', 'y')"},
-    {"changing a recorded amount", "UPDATE datExperimentTrials SET AmountInTank = 0"},
-    {"deleting a claim", "DELETE FROM datRunClaims"},
-    {"passing a claim to another program", "UPDATE datRunClaims SET Holder = 'x'"},
-    {"moving a claim to another run", "UPDATE datRunClaims SET Subject = 'x'"},
-    {"adding a version", "INSERT INTO tblSetup (Version) VALUES ('X')"},
+    {"adding an account",
+     "INSERT INTO \"tblPasswords\" (\"username\", \"password\") VALUES ('x', 'y')"},
+    {"changing a recorded amount", "UPDATE \"datExperimentTrials\" SET \"AmountInTank\" = 0"},
+    {"deleting a claim", "DELETE FROM \"datRunClaims\""},
+    {"passing a claim to another program", "UPDATE \"datRunClaims\" SET \"Holder\" = 'x'"},
+    {"moving a claim to another run", "UPDATE \"datRunClaims\" SET \"Subject\" = 'x'"},
+    {"adding a version", "INSERT INTO \"tblSetup\" (\"Version\") VALUES ('X')"},
 };
 
 TEST_F(StationRightsTest, TheServerRefusesWhatAStationNeverDoes) {
-    const QString versions = QStringLiteral("SELECT MaxTrial FROM tblSetup ORDER BY Version");
+    const QString versions =
+        QStringLiteral("SELECT \"MaxTrial\" FROM \"tblSetup\" ORDER BY \"Version\"");
     const QStringList before = Column(server.location(), versions);
     for (const StatementCase& c : kRefused) {
         EXPECT_EQ(Outcome(role.location(), QString::fromUtf8(c.sql)), db::errors::CannotOpenFile)
             << c.what;
     }
-    EXPECT_EQ(Column(server.location(), "SELECT count(*) FROM datExperimentTrials"),
+    EXPECT_EQ(Column(server.location(), "SELECT count(*) FROM \"datExperimentTrials\""),
               QStringList{"1"});
     EXPECT_EQ(Column(server.location(), versions), before);
 }
 
 // Everything the program sends at a station, in the forms it sends it.
 const StatementCase kPermitted[] = {
-    {"reading the versions", "SELECT * FROM tblSetup"},
-    {"reading the scenarios", "SELECT * FROM tblScenarios"},
-    {"reading the delays", "SELECT * FROM tblDelayScenarios"},
-    {"reading the labels", "SELECT * FROM tblLabels"},
-    {"finding a registered name", "SELECT Subject, Version, Station FROM datSubject"},
+    {"reading the versions", "SELECT * FROM \"tblSetup\""},
+    {"reading the scenarios", "SELECT * FROM \"tblScenarios\""},
+    {"reading the delays", "SELECT * FROM \"tblDelayScenarios\""},
+    {"reading the labels", "SELECT * FROM \"tblLabels\""},
+    {"finding a registered name",
+     "SELECT \"Subject\", \"Version\", \"Station\" FROM \"datSubject\""},
     {"registering",
-     "INSERT INTO datSubject (Subject, Version, Condition, Major, Gender, Age, Date, Time, "
-     "Simulated, Station) VALUES ('Bo', 'TankP', 'continuous', 'Art', 'Male', 30, "
+     "INSERT INTO \"datSubject\" (\"Subject\", \"Version\", \"Condition\", \"Major\", \"Gender\", "
+     "\"Age\", \"Date\", \"Time\", "
+     "\"Simulated\", \"Station\") VALUES ('Bo', 'TankP', 'continuous', 'Art', 'Male', 30, "
      "'2026-12-10', '10:00:00', 0, 'lab-2')"},
-    {"reading a run back", "SELECT * FROM datExperimentTrials WHERE Subject = 'Ann'"},
+    {"reading a run back", "SELECT * FROM \"datExperimentTrials\" WHERE \"Subject\" = 'Ann'"},
     {"recording an event",
-     "INSERT INTO datExperimentTrials (Subject, Version, EventID, WriteKey) VALUES "
+     "INSERT INTO \"datExperimentTrials\" (\"Subject\", \"Version\", \"EventID\", \"WriteKey\") "
+     "VALUES "
      "('Bo', 'TankP', 1, 'event-key')"},
     {"finding a write's row stored",
-     "SELECT WriteKey FROM datExperimentTrials WHERE WriteKey = 'event-key'"},
+     "SELECT \"WriteKey\" FROM \"datExperimentTrials\" WHERE \"WriteKey\" = 'event-key'"},
     {"marking superseded events",
-     "UPDATE datExperimentTrials SET superseded = -1 WHERE Subject = 'Bo' AND EventID > 0"},
+     "UPDATE \"datExperimentTrials\" SET \"superseded\" = -1 WHERE \"Subject\" = 'Bo' AND "
+     "\"EventID\" > 0"},
     {"recording a submit time",
-     "INSERT INTO datUserTimesSummary (Subject, Version, Trial, WriteKey) VALUES ('Bo', "
+     "INSERT INTO \"datUserTimesSummary\" (\"Subject\", \"Version\", \"Trial\", \"WriteKey\") "
+     "VALUES ('Bo', "
      "'TankP', 1, 'submit-key')"},
     {"marking superseded submits",
-     "UPDATE datUserTimesSummary SET superseded = -1 WHERE Subject = 'Bo'"},
+     "UPDATE \"datUserTimesSummary\" SET \"superseded\" = -1 WHERE \"Subject\" = 'Bo'"},
     {"recording a summary row",
-     "INSERT INTO datTrialSummary (Subject, Version, Trial, WriteKey) VALUES ('Bo', 'TankP', "
+     "INSERT INTO \"datTrialSummary\" (\"Subject\", \"Version\", \"Trial\", \"WriteKey\") VALUES "
+     "('Bo', 'TankP', "
      "1, 'summary-key')"},
     {"rewriting a summary row",
-     "UPDATE datTrialSummary SET AmountInTank = 3, Subject = 'Bo' WHERE Subject = 'Bo'"},
+     "UPDATE \"datTrialSummary\" SET \"AmountInTank\" = 3, \"Subject\" = 'Bo' WHERE \"Subject\" = "
+     "'Bo'"},
     {"claiming a run",
-     "INSERT INTO datRunClaims (Subject, Version, Station, Claim, ClaimedAt, LastSeen, Released, "
-     "Holder) VALUES ('Bo', 'TankP', 'lab-2', 'k', 'now', 'now', 0, 'machine boot ns 7 9') "
+     "INSERT INTO \"datRunClaims\" (\"Subject\", \"Version\", \"Station\", \"Claim\", "
+     "\"ClaimedAt\", \"LastSeen\", \"Released\", "
+     "\"Holder\") VALUES ('Bo', 'TankP', 'lab-2', 'k', 'now', 'now', 0, 'machine boot ns 7 9') "
      "ON CONFLICT DO NOTHING"},
     {"finding a run's open claims",
-     "SELECT fluxmere_row, Station, LastSeen, Holder FROM datRunClaims WHERE Subject = 'Bo' AND "
-     "Version = 'TankP' AND Released = 0 AND TakenOver = 0"},
+     "SELECT fluxmere_row, \"Station\", \"LastSeen\", \"Holder\" FROM \"datRunClaims\" WHERE "
+     "\"Subject\" = 'Bo' AND "
+     "\"Version\" = 'TankP' AND \"Released\" = 0 AND \"TakenOver\" = 0"},
     {"taking a stopped program's claim over",
-     "UPDATE datRunClaims SET TakenOver = -1 WHERE fluxmere_row = 1 AND Released = 0 AND "
-     "TakenOver = 0"},
-    {"refreshing a claim", "UPDATE datRunClaims SET LastSeen = 'now' WHERE Claim = 'k'"},
-    {"giving a claim up", "UPDATE datRunClaims SET Released = -1 WHERE Claim = 'k'"},
+     "UPDATE \"datRunClaims\" SET \"TakenOver\" = -1 WHERE fluxmere_row = 1 AND \"Released\" = 0 "
+     "AND "
+     "\"TakenOver\" = 0"},
+    {"refreshing a claim",
+     "UPDATE \"datRunClaims\" SET \"LastSeen\" = 'now' WHERE \"Claim\" = 'k'"},
+    {"giving a claim up", "UPDATE \"datRunClaims\" SET \"Released\" = -1 WHERE \"Claim\" = 'k'"},
     {"asking an account's hash settings", "SELECT fluxmere_password_settings('experimenter')"},
     {"asking whether a password is right",
      "SELECT fluxmere_password_right('experimenter', 'fluxmere')"},
@@ -151,7 +166,7 @@ TEST_F(StationRightsTest, AStationDoesWhatTheProgramDoesThere) {
 // SHA-256; the password as typed opens nothing); a blank one is never right.
 TEST_F(StationRightsTest, TheServerSaysWhetherAPasswordIsRightWithoutShowingTheAccounts) {
     Execute(server.location(),
-            "INSERT INTO tblPasswords (username, password) VALUES "
+            "INSERT INTO \"tblPasswords\" (\"username\", \"password\") VALUES "
             "('clear', 's3cret'), ('blank', ''), ('none', NULL)");
     const auto settingsOf = [&](const QString& user) {
         return Column(role.location(),
@@ -213,22 +228,27 @@ TEST_F(StationRightsTest, GrantingAgainLeavesTheSameRightsEvenAfterTheSchemaGrew
     // do the unique key of each write and the key of one open claim a run, after the claims
     // earlier programs left open on one run are settled.
     Execute(server.location(),
-            "ALTER TABLE datSubject DROP COLUMN Station; ALTER TABLE "
-            "datUserTimesSummary DROP COLUMN superseded; ALTER TABLE datRunClaims DROP COLUMN "
-            "Holder; ALTER TABLE datRunClaims DROP COLUMN TakenOver; ALTER TABLE "
-            "datExperimentTrials DROP COLUMN WriteKey;"
-            "INSERT INTO datRunClaims (Subject, Version, Claim, LastSeen, Released) VALUES "
+            "ALTER TABLE \"datSubject\" DROP COLUMN \"Station\"; ALTER TABLE "
+            "\"datUserTimesSummary\" DROP COLUMN \"superseded\"; ALTER TABLE \"datRunClaims\" DROP "
+            "COLUMN "
+            "\"Holder\"; ALTER TABLE \"datRunClaims\" DROP COLUMN \"TakenOver\"; ALTER TABLE "
+            "\"datExperimentTrials\" DROP COLUMN \"WriteKey\";"
+            "INSERT INTO \"datRunClaims\" (\"Subject\", \"Version\", \"Claim\", \"LastSeen\", "
+            "\"Released\") VALUES "
             "('Ann', 'TankP', 'first', '2026-03-01T10:00:00Z', 0), "
             "('Ann', 'TankP', 'latest', '2026-03-01T11:00:00Z', 0)");
     ASSERT_EQ(Tool({"grant", server.location(), role.name()}).code, 0);
     EXPECT_EQ(RightsOf(server.location(), role.name()), rights);
     db::Connection owner(server.location(), db::DatabasePassword(), db::OpenMode::ReadOnly);
     EXPECT_TRUE(owner.indexExists(QStringLiteral("datExperimentTrials_WriteKey")));
-    EXPECT_EQ(Column(server.location(),
-                     "SELECT Claim FROM datRunClaims WHERE Released = 0 AND TakenOver = 0"),
-              QStringList{"latest"});
+    EXPECT_EQ(
+        Column(
+            server.location(),
+            "SELECT \"Claim\" FROM \"datRunClaims\" WHERE \"Released\" = 0 AND \"TakenOver\" = 0"),
+        QStringList{"latest"});
     EXPECT_EQ(Outcome(role.location(),
-                      "INSERT INTO datRunClaims (Subject, Version, Claim) VALUES ('ann', 'TankP', "
+                      "INSERT INTO \"datRunClaims\" (\"Subject\", \"Version\", \"Claim\") VALUES "
+                      "('ann', 'TankP', "
                       "'second')"),
               db::errors::DuplicateKey)
         << "a second open claim on one run";
@@ -292,8 +312,8 @@ TEST_F(StationRightsTest, CheckingAStationsFileChecksTheServerThroughItsLogin) {
         << checked.out.toStdString();
 
     Execute(server.location(),
-            "DELETE FROM tblScenarios WHERE Scenario IN (SELECT ScenarioUsed "
-            "FROM tblSetup WHERE Version = 'TankP')");
+            "DELETE FROM \"tblScenarios\" WHERE \"Scenario\" IN (SELECT \"ScenarioUsed\" "
+            "FROM \"tblSetup\" WHERE \"Version\" = 'TankP')");
     const ToolRun broken = Tool({"check", station});
     EXPECT_EQ(broken.code, 1);
     EXPECT_TRUE(broken.out.contains("tblSetup, row ")) << broken.out.toStdString();

@@ -110,8 +110,8 @@ class AccountsDatabase {
     }
     void add(const QString& user, const QString& stored) const {
         db::Connection connection = open();
-        db::Statement insert = connection.prepare(
-            QStringLiteral("INSERT INTO tblPasswords (username, password) VALUES (?1, ?2)"));
+        db::Statement insert = connection.prepare(QStringLiteral(
+            "INSERT INTO \"tblPasswords\" (\"username\", \"password\") VALUES ($1, $2)"));
         insert.bind(1, user);
         insert.bind(2, stored);
         insert.step();
@@ -119,7 +119,7 @@ class AccountsDatabase {
     QStringList storedOf(const QString& user) const {
         db::Connection connection = open();
         db::Statement select = connection.prepare(
-            QStringLiteral("SELECT password FROM tblPasswords WHERE username = ?1"));
+            QStringLiteral("SELECT \"password\" FROM \"tblPasswords\" WHERE \"username\" = $1"));
         select.bind(1, user);
         QStringList stored;
         while (select.step()) stored << select.value(0).toString();

@@ -31,7 +31,8 @@ class VersionsSharedTest : public ::testing::TestWithParam<Engine> {
     }
     QString stored(const QString& column) const {
         return Column(location_,
-                      QStringLiteral("SELECT %1 FROM tblSetup WHERE Version = 'TankP'").arg(column))
+                      QStringLiteral("SELECT %1 FROM \"tblSetup\" WHERE \"Version\" = 'TankP'")
+                          .arg(db::QuoteIdentifier(column)))
             .value(0);
     }
 
@@ -84,11 +85,13 @@ TEST_P(VersionsSharedTest, CopiesAndDeletesAVersion) {
     lab::VersionsTab tab(study);
     tab.showVersion(QStringLiteral("TankP"));
     ASSERT_TRUE(tab.copyVersion(QStringLiteral("TankCopy"))) << tab.told().toStdString();
-    EXPECT_EQ(Column(location_, QStringLiteral("SELECT COUNT(*) FROM tblLabels WHERE version = "
-                                               "'TankCopy'")),
-              QStringList{"10"});
+    EXPECT_EQ(
+        Column(location_, QStringLiteral("SELECT COUNT(*) FROM \"tblLabels\" WHERE \"version\" = "
+                                         "'TankCopy'")),
+        QStringList{"10"});
     ASSERT_TRUE(tab.deleteVersion()) << tab.told().toStdString();
-    EXPECT_EQ(Column(location_, QStringLiteral("SELECT Version FROM tblSetup ORDER BY Version")),
+    EXPECT_EQ(Column(location_,
+                     QStringLiteral("SELECT \"Version\" FROM \"tblSetup\" ORDER BY \"Version\"")),
               (QStringList{"StoreP", "StoreT", "TankP", "TankT"}));
 }
 

@@ -210,7 +210,7 @@ QString DatabaseProblem(const QString& path) {
                        "experimenter.")
                 .arg(db::LocationForMessages(path), missing.join(QStringLiteral(", ")));
         }
-        db::Rows(connection, QStringLiteral("select Version from tblSetup"));
+        db::Rows(connection, QStringLiteral("select \"Version\" from \"tblSetup\""));
         if (const QString problem = SchemaProblem(connection); !problem.isEmpty()) return problem;
         AddSessionTables(connection);
         return QString();

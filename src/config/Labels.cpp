@@ -16,8 +16,8 @@ template <typename ReadRows>
 auto ReadLabels(Run& run, const QString& columns, const QString& order, ReadRows&& readRows) {
     const QString where = config::VersionName(run.state.Version) + QStringLiteral(" in tblLabels");
     return config::ReportingDatabaseErrors(where, [&] {
-        ConfigQuery query(run, QStringLiteral("Select %1 from tblLabels where version=%2 "
-                                              "order by LabelNumber%3")
+        ConfigQuery query(run, QStringLiteral("Select %1 from \"tblLabels\" where \"version\"=%2 "
+                                              "order by \"LabelNumber\"%3")
                                    .arg(columns, SqlText(run.state.Version), order));
         return readRows(query.rows());
     });
@@ -25,7 +25,7 @@ auto ReadLabels(Run& run, const QString& columns, const QString& order, ReadRows
 
 template <typename ReadRows>
 auto ReadLabelNames(Run& run, const QString& order, ReadRows&& readRows) {
-    return ReadLabels(run, QStringLiteral("LabelName"), order, readRows);
+    return ReadLabels(run, QStringLiteral(R"("LabelName")"), order, readRows);
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ void LoadTopLabelValue(Run& run) {
 namespace config {
 
 std::vector<LabelRow> ReadLabelRows(Run& run) {
-    return ReadLabels(run, QStringLiteral("LabelNumber, LabelName"), QString(),
+    return ReadLabels(run, QStringLiteral(R"("LabelNumber", "LabelName")"), QString(),
                       [&](db::Rows& rows) {
                           std::vector<LabelRow> labels;
                           for (; !rows.atEnd(); rows.next()) {

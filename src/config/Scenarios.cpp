@@ -32,8 +32,9 @@ struct ScenarioRate {
 std::vector<ScenarioRate> ReadScenarioRows(Run& run) {
     const QString where = config::ScenarioPlace(run.setup);
     return config::ReportingDatabaseErrors(where, [&] {
-        ConfigQuery query(run, QStringLiteral("Select * from tblScenarios where Scenario=%1;")
-                                   .arg(run.setup.ScenarioUsed));
+        ConfigQuery query(run,
+                          QStringLiteral("Select * from \"tblScenarios\" where \"Scenario\"=%1;")
+                              .arg(run.setup.ScenarioUsed));
         std::vector<ScenarioRate> rows;
         for (; !query.rows().atEnd(); query.rows().next()) {
             const QString trialColumn = QStringLiteral("Trial");
@@ -70,9 +71,9 @@ EnvironmentRates ReadEnvironmentRates(Run& run) {
 std::vector<config::DelaySegment> ReadDelaySegments(Run& run) {
     const QString where = config::DelayScenarioPlace(run.setup);
     return config::ReportingDatabaseErrors(where, [&] {
-        ConfigQuery query(run,
-                          QStringLiteral("Select * from tblDelayScenarios where DelayScenario=%1;")
-                              .arg(run.setup.DelayScenario));
+        ConfigQuery query(
+            run, QStringLiteral("Select * from \"tblDelayScenarios\" where \"DelayScenario\"=%1;")
+                     .arg(run.setup.DelayScenario));
         const QString orderColumn =
             db::FindTable(QStringLiteral("tblDelayScenarios"))->order.column;
         const bool numbered = query.rows().has(orderColumn);

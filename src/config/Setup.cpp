@@ -129,8 +129,8 @@ void ReadColumns(const config::CellOf& cell, const QString& where, ExperimentSet
 ExperimentSetupRecord ReadSetup(Run& run, const QString& version) {
     const QString where = config::VersionName(version) + QStringLiteral(" in tblSetup");
     return config::ReportingDatabaseErrors(where, [&] {
-        ConfigQuery query(
-            run, QStringLiteral("Select * from tblSetup where version=") + SqlText(version));
+        ConfigQuery query(run, QStringLiteral("Select * from \"tblSetup\" where \"Version\"=") +
+                                   SqlText(version));
         if (query.rows().atEnd()) {
             throw ConfigError(config::VersionName(version) +
                               QStringLiteral(" has no row in tblSetup."));
@@ -146,8 +146,9 @@ ExperimentSetupRecord ReadSetup(Run& run, const QString& version) {
 
 QStringList ReadVersions(Run& run) {
     return config::ReportingDatabaseErrors(QStringLiteral("The version list in tblSetup"), [&] {
-        ConfigQuery query(run, QStringLiteral("select Version from tblSetup order by version"),
-                          QStringLiteral("Loading versions"));
+        ConfigQuery query(
+            run, QStringLiteral("select \"Version\" from \"tblSetup\" order by \"Version\""),
+            QStringLiteral("Loading versions"));
         QStringList versions;
         for (; !query.rows().atEnd(); query.rows().next()) {
             versions.append(config::ReadText(query.rows().value(QStringLiteral("Version"))));
@@ -163,8 +164,8 @@ QStringList ReadLanguages(db::Connection& connection) {
             hasLanguage || column.name.compare(QLatin1String("Language"), Qt::CaseInsensitive) == 0;
     QStringList languages;
     db::Statement select =
-        connection.prepare(hasLanguage ? QStringLiteral("SELECT Language FROM tblSetup")
-                                       : QStringLiteral("SELECT NULL FROM tblSetup"));
+        connection.prepare(hasLanguage ? QStringLiteral("SELECT \"Language\" FROM \"tblSetup\"")
+                                       : QStringLiteral("SELECT NULL FROM \"tblSetup\""));
     while (select.step()) languages << config::LanguageCode(config::ReadText(select.value(0)));
     return languages;
 }

@@ -13,7 +13,7 @@
 
 namespace db::backend {
 
-// "INTO table (columns) VALUES (?, ...)" of an INSERT, the names quoted.
+// "INTO table (columns) VALUES ($1, ...)" of an INSERT, the names quoted.
 QString InsertTargetSql(const QString& table, const QStringList& columns);
 
 class StatementBackend {
@@ -58,7 +58,7 @@ class ConnectionBackend {
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;
     virtual int changes() const = 0;
-    // Connection::insertUnlessKeyTaken's statement, with a "?" for each value.
+    // Connection::insertUnlessKeyTaken's statement, with "$1", "$2", ... for the values.
     virtual QString insertUnlessKeyTakenSql(const QString& table,
                                             const QStringList& columns) const = 0;
     virtual void setBusyTimeout(int milliseconds) = 0;

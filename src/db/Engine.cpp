@@ -20,7 +20,7 @@ QString InsertTargetSql(const QString& table, const QStringList& columns) {
     QStringList values;
     for (const QString& column : columns) {
         names << QuoteIdentifier(column);
-        values << QStringLiteral("?");
+        values << Parameter(int(values.size()) + 1);
     }
     return QStringLiteral("INTO %1 (%2) VALUES (%3)")
         .arg(QuoteIdentifier(table), names.join(QStringLiteral(", ")),
@@ -28,6 +28,10 @@ QString InsertTargetSql(const QString& table, const QStringList& columns) {
 }
 
 }  // namespace backend
+
+QString InsertSql(const QString& table, const QStringList& columns) {
+    return QStringLiteral("INSERT ") + backend::InsertTargetSql(table, columns);
+}
 
 // ---- connection ----------------------------------------------------------------------------
 
@@ -97,7 +101,7 @@ void Connection::insert(const QString& table, const QStringList& columns,
     Statement insert =
         prepare(columns.isEmpty()
                     ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuoteIdentifier(table))
-                    : QStringLiteral("INSERT ") + backend::InsertTargetSql(table, columns));
+                    : InsertSql(table, columns));
     BindAll(insert, values);
     insert.step();
 }
@@ -105,15 +109,19 @@ void Connection::insert(const QString& table, const QStringList& columns,
 bool Connection::updateFirst(const QString& table, const QStringList& columns,
                              const QVariantList& values, const QString& condition,
                              const QVariantList& conditionValues) {
+    // The condition's parameters keep their numbers; the new values come after them.
+    const int first = int(conditionValues.size()) + 1;
     QStringList sets;
-    for (const QString& column : columns) sets << QuoteIdentifier(column) + QStringLiteral(" = ?");
+    for (const QString& column : columns)
+        sets << QuoteIdentifier(column) + QStringLiteral(" = ") +
+                    Parameter(first + int(sets.size()));
     const QString key = rowKey();
     Statement update =
         prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = (SELECT %3 FROM %1 WHERE %4 ORDER BY "
                                "%3 LIMIT 1)")
                     .arg(QuoteIdentifier(table), sets.join(QStringLiteral(", ")), key, condition));
-    BindAll(update, values);
-    BindAll(update, conditionValues, int(values.size()) + 1);
+    BindAll(update, conditionValues);
+    BindAll(update, values, first);
     update.step();
     return changes() > 0;
 }

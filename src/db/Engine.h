@@ -31,6 +31,16 @@ inline QString QuoteIdentifier(QString name) {
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
+// The parameter at position N of an SQL text: "$N". A text may use one parameter several
+// times and in any order; both engines bind position N to it.
+inline QString Parameter(int position) {
+    return QLatin1Char('$') + QString::number(position);
+}
+
+// "INSERT INTO table (columns) VALUES ($1, ...)", the names quoted: for a statement prepared
+// once and run for many rows.
+QString InsertSql(const QString& table, const QStringList& columns);
+
 enum class OpenMode { ReadOnly, ReadWrite, Create };
 
 // The kind of value a column holds in the current row.
@@ -84,8 +94,8 @@ class Connection {
                               const QVariantList& values);
     // Inserts one row; values in column order, no columns: a row of the columns' defaults.
     void insert(const QString& table, const QStringList& columns, const QVariantList& values);
-    // Changes the first row in stored order that condition selects (its "?" bound to
-    // conditionValues): the columns to the values. False when no row matched.
+    // Changes the first row in stored order that condition selects (its "$1", "$2", ... bound
+    // to conditionValues): the columns to the values. False when no row matched.
     bool updateFirst(const QString& table, const QStringList& columns, const QVariantList& values,
                      const QString& condition, const QVariantList& conditionValues);
 

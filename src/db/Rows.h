@@ -15,8 +15,8 @@
 
 namespace db {
 
-// An SQL SELECT text with the values of its ? placeholders in order. A text that names its
-// values itself converts to one.
+// An SQL SELECT text with the values of its parameters "$1", "$2", ... in order. A text that names
+// its values itself converts to one.
 struct Query {
     Query(const QString& text) : sql(text) {}  // NOLINT(google-explicit-constructor)
     Query(QString text, QVariantList values)
@@ -62,8 +62,8 @@ class TableRow {
 
     // Appends the row.
     void insert();
-    // Changes the first row (in stored order) that condition selects, its "?" bound to
-    // conditionValues, to the values set; false when no row matched.
+    // Changes the first row (in stored order) that condition selects, its "$1", "$2", ...
+    // bound to conditionValues, to the values set; false when no row matched.
     bool updateFirst(const QString& condition, const QVariantList& conditionValues);
 
   private:

@@ -297,12 +297,14 @@ TableDef UserTimesSummaryTable() {
 // the latest stored): each was left by a login that a later one took the run over from.
 QString SettleOpenClaimsSql() {
     return QStringLiteral(
-        "UPDATE datRunClaims SET TakenOver = -1 WHERE Released = 0 AND TakenOver = 0 AND "
-        "EXISTS (SELECT 1 FROM datRunClaims AS later WHERE later.Subject = "
-        "datRunClaims.Subject AND later.Version = datRunClaims.Version AND "
-        "later.Released = 0 AND later.TakenOver = 0 AND (COALESCE(later.LastSeen, '') > "
-        "COALESCE(datRunClaims.LastSeen, '') OR (COALESCE(later.LastSeen, '') = "
-        "COALESCE(datRunClaims.LastSeen, '') AND later.%1 > datRunClaims.%1)))");
+        "UPDATE \"datRunClaims\" SET \"TakenOver\" = -1 WHERE \"Released\" = 0 AND \"TakenOver\" = "
+        "0 AND "
+        "EXISTS (SELECT 1 FROM \"datRunClaims\" AS later WHERE later.\"Subject\" = "
+        "\"datRunClaims\".\"Subject\" AND later.\"Version\" = \"datRunClaims\".\"Version\" AND "
+        "later.\"Released\" = 0 AND later.\"TakenOver\" = 0 AND (COALESCE(later.\"LastSeen\", '') "
+        "> "
+        "COALESCE(\"datRunClaims\".\"LastSeen\", '') OR (COALESCE(later.\"LastSeen\", '') = "
+        "COALESCE(\"datRunClaims\".\"LastSeen\", '') AND later.%1 > \"datRunClaims\".%1)))");
 }
 
 // A station's claim on a participant's run: one program plays a participant at a time.
@@ -333,7 +335,7 @@ TableDef RunClaimsTable() {
             // Two programs claiming one run at the same moment: one claim stays open.
             {{"datRunClaims_OpenClaim",
               {"Subject", "Version"},
-              "Released = 0 AND TakenOver = 0",
+              "\"Released\" = 0 AND \"TakenOver\" = 0",
               SettleOpenClaimsSql()}},
             true};
 }

@@ -32,7 +32,8 @@ constexpr int kDefaultRuns = 20;
 const QSize kPlotSize(1000, 700);
 
 void WriteAccounts(db::Connection& study, const QString& csvPath) {
-    const tool::Rows accounts(study, QStringLiteral("SELECT username, password FROM tblPasswords"));
+    const tool::Rows accounts(
+        study, QStringLiteral("SELECT \"username\", \"password\" FROM \"tblPasswords\""));
     tool::OutputFile file(csvPath);
     tool::CsvWriter csv(file.device());
     csv.header({"username", "password"});
@@ -172,7 +173,8 @@ void TryTab::listVersions() {
             progress.start(QObject::tr("reading the versions"), 0);
             const tool::Rows rows(
                 *study.open(db::OpenMode::ReadOnly),
-                QStringLiteral("SELECT DISTINCT Version FROM tblSetup ORDER BY Version"));
+                QStringLiteral(
+                    "SELECT DISTINCT \"Version\" FROM \"tblSetup\" ORDER BY \"Version\""));
             for (int row = 0; row < rows.size(); ++row)
                 *names << rows.at(row, QStringLiteral("Version")).toString();
         },

@@ -39,7 +39,7 @@ std::vector<QVariantList> RowsOfVersion(db::Connection& connection, const QStrin
                                         const std::vector<tool::TableColumn>& columns,
                                         const QString& version, const QString& limit = {}) {
     db::Statement select = connection.prepare(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4%5")
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = $1 ORDER BY %4%5")
             .arg(ColumnList(columns), db::QuoteIdentifier(table),
                  db::QuoteIdentifier(VersionColumnOf(table)), connection.rowKey(), limit));
     select.bind(1, version);
@@ -94,7 +94,7 @@ void RequireRunnable(db::Connection& connection, const StoredVersion& stored) {
 
 long long CountOf(db::Connection& connection, const QString& table, const QString& version) {
     db::Statement count = connection.prepare(
-        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = $1")
             .arg(db::QuoteIdentifier(table), db::QuoteIdentifier(VersionColumnOf(table))));
     count.bind(1, version);
     count.step();
@@ -108,7 +108,7 @@ QString TableRecordedIn(db::Connection& connection, const QString& version) {
         if (!table.recorded || versionColumn.isEmpty() || !connection.tableExists(table.name))
             continue;
         db::Statement found = connection.prepare(
-            QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
+            QStringLiteral("SELECT 1 FROM %1 WHERE %2 = $1 LIMIT 1")
                 .arg(db::QuoteIdentifier(table.name), db::QuoteIdentifier(versionColumn)));
         found.bind(1, version);
         if (found.step()) return table.name;
@@ -147,7 +147,7 @@ StoredRows ReadRowsIn(db::Connection& connection, const RowsKey& key) {
                   .arg(db::QuoteIdentifier(stored.columns.front().name), connection.rowKey())
             : db::OrderOfRows(connection, key.table);
     db::Statement select =
-        connection.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
+        connection.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = $1%4")
                                .arg(ColumnList(stored.columns), db::QuoteIdentifier(key.table),
                                     db::QuoteIdentifier(key.column), order));
     select.bind(1, key.value);
@@ -168,7 +168,7 @@ QString RowsPlace(const RowsKey& key) {
 void WriteRows(db::Connection& connection, const RowsEdit& edit) {
     const RowsKey& key = edit.key;
     db::Statement hold = connection.prepare(
-        QStringLiteral("UPDATE %1 SET %2 = %2 WHERE %2 = ?")
+        QStringLiteral("UPDATE %1 SET %2 = %2 WHERE %2 = $1")
             .arg(db::QuoteIdentifier(key.table), db::QuoteIdentifier(key.column)));
     hold.bind(1, key.value);
     hold.step();
@@ -177,7 +177,7 @@ void WriteRows(db::Connection& connection, const RowsEdit& edit) {
                                              "it, so nothing is saved; your edits are kept.")
                                   .arg(RowsPlace(key)));
     db::Statement erase = connection.prepare(
-        QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+        QStringLiteral("DELETE FROM %1 WHERE %2 = $1")
             .arg(db::QuoteIdentifier(key.table), db::QuoteIdentifier(key.column)));
     erase.bind(1, key.value);
     erase.step();
@@ -217,8 +217,8 @@ QString SetupPlace(const QString& version) {
 
 QStringList VersionStore::versions() const {
     auto connection = study_.open(db::OpenMode::ReadOnly);
-    db::Statement select =
-        connection->prepare(QStringLiteral("SELECT Version FROM tblSetup ORDER BY Version"));
+    db::Statement select = connection->prepare(
+        QStringLiteral(R"(SELECT "Version" FROM "tblSetup" ORDER BY "Version")"));
     QStringList versions;
     while (select.step()) versions << select.value(0).toString();
     return versions;
@@ -232,7 +232,7 @@ std::shared_ptr<const tool::VersionRules> VersionStore::rules() const {
 QStringList VersionStore::versionsWith(const QString& setupColumn, const QVariant& key) const {
     auto connection = study_.open(db::OpenMode::ReadOnly);
     db::Statement select = connection->prepare(
-        QStringLiteral("SELECT Version FROM tblSetup WHERE %1 = ? ORDER BY Version")
+        QStringLiteral(R"(SELECT "Version" FROM "tblSetup" WHERE %1 = $1 ORDER BY "Version")")
             .arg(db::QuoteIdentifier(setupColumn)));
     select.bind(1, key);
     QStringList versions;
@@ -253,7 +253,7 @@ std::optional<StoredVersion> VersionStore::save(const StoredVersion& opened,
     // Writing the row first holds it: on a server nobody changes it between the comparison
     // and the writing (a file is held whole by the transaction already).
     db::Statement hold = connection->prepare(
-        QStringLiteral("UPDATE tblSetup SET Version = Version WHERE Version = ?"));
+        QStringLiteral(R"(UPDATE "tblSetup" SET "Version" = "Version" WHERE "Version" = $1)"));
     hold.bind(1, opened.version);
     hold.step();
     StoredVersion now = ReadExisting(*connection, opened.version);
@@ -265,7 +265,7 @@ std::optional<StoredVersion> VersionStore::save(const StoredVersion& opened,
         values << value;
     }
     if (!columns.isEmpty())
-        connection->updateFirst(kSetup, columns, values, QStringLiteral("Version = ?"),
+        connection->updateFirst(kSetup, columns, values, QStringLiteral(R"("Version" = $1)"),
                                 {opened.version});
     for (const RowsEdit& edit : rowsEdits) WriteRows(*connection, edit);
     RequireRunnable(*connection, ReadExisting(*connection, opened.version));
@@ -307,7 +307,7 @@ void VersionStore::remove(const QString& version) const {
         throw tool::ToolError(kept);
     for (const QString& table : {kSetup, kLabels}) {
         db::Statement erase = connection->prepare(
-            QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+            QStringLiteral("DELETE FROM %1 WHERE %2 = $1")
                 .arg(db::QuoteIdentifier(table), db::QuoteIdentifier(VersionColumnOf(table))));
         erase.bind(1, version);
         erase.step();

@@ -47,8 +47,8 @@ const RecordedEvent* LastRowBefore(const std::vector<RecordedEvent>& events, lon
 }
 
 QString ParticipantCondition(const Run& run) {
-    return QStringLiteral(" WHERE Subject = ") + SqlText(run.state.SubjectName) +
-           QStringLiteral(" AND Version = ") + SqlText(run.state.Version);
+    return QStringLiteral(R"( WHERE "Subject" = )") + SqlText(run.state.SubjectName) +
+           QStringLiteral(R"( AND "Version" = )") + SqlText(run.state.Version);
 }
 
 }  // namespace
@@ -82,13 +82,13 @@ void SupersedeInterruptedAttempt(Run& run) {
     // A participant-paced period is begun by the Submit pressed in the period before it.
     const long firstPressPlayedAgain = run.state.CurrentTrial + (run.setup.IsTimeDriven ? 1L : 0L);
     const QString presses =
-        QStringLiteral("UPDATE datUserTimesSummary SET superseded = -1") +
+        QStringLiteral(R"(UPDATE "datUserTimesSummary" SET "superseded" = -1)") +
         ParticipantCondition(run) +
-        QStringLiteral(" AND Trial >= %1 AND superseded = 0").arg(firstPressPlayedAgain);
-    const QString events =
-        QStringLiteral("UPDATE datExperimentTrials SET superseded = -1") +
-        ParticipantCondition(run) +
-        QStringLiteral(" AND EventID > %1 AND superseded = 0").arg(run.state.LastKeptEventID);
+        QStringLiteral(R"( AND "Trial" >= %1 AND "superseded" = 0)").arg(firstPressPlayedAgain);
+    const QString events = QStringLiteral(R"(UPDATE "datExperimentTrials" SET "superseded" = -1)") +
+                           ParticipantCondition(run) +
+                           QStringLiteral(R"( AND "EventID" > %1 AND "superseded" = 0)")
+                               .arg(run.state.LastKeptEventID);
     WriteRecord(run, table, QStringLiteral("Recording data"), [&](db::Connection& connection) {
         for (const QString& recorded : {table, QStringLiteral("datUserTimesSummary")})
             db::AddMissingColumns(connection, recorded);

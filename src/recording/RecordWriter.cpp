@@ -28,8 +28,9 @@ void AskToWriteAgain(const Run& run, const runtime::RuntimeError& error, const Q
 // was lost is refused as a repeat of its own key when it is tried again.
 bool StoredBefore(Run& run, const QString& table, const QString& writeKey, const QString& status) {
     return !ReadRows(run,
-                     {QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?")
-                          .arg(QLatin1String(db::kWriteKeyColumn), table),
+                     {QStringLiteral("SELECT %1 FROM %2 WHERE %1 = $1")
+                          .arg(db::QuoteIdentifier(QLatin1String(db::kWriteKeyColumn)),
+                               db::QuoteIdentifier(table)),
                       {writeKey}},
                      status)
                 .atEnd();

@@ -22,8 +22,8 @@ void WriteRecord(Run& run, const QString& table, const QString& status,
 // has its column.
 void InsertRecord(Run& run, const QString& table, const QString& status,
                   const std::function<void(db::TableRow&)>& assign);
-// Changes the first row of table that condition selects (its "?" bound to the query's values)
-// to the values assign sets; false when there is no such row.
+// Changes the first row of table that condition selects (its "$1", "$2", ... bound to the query's
+// values) to the values assign sets; false when there is no such row.
 bool UpdateRecord(Run& run, const QString& table, const db::Query& condition, const QString& status,
                   const std::function<void(db::TableRow&)>& assign);
 

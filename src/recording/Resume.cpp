@@ -20,11 +20,12 @@ const QString kStatus = QStringLiteral("Getting last trial");
 // "SELECT <what> FROM T WHERE T.Subject='…' and version ='…'<more> ORDER BY  T.EventID DESC;"
 QString ParticipantRows(const Run& run, const QString& what, const QString& table,
                         const QString& more) {
-    return QStringLiteral("SELECT ") + what + QStringLiteral(" FROM ") + table +
-           QStringLiteral(" WHERE ") + table + QStringLiteral(".Subject=") +
-           SqlText(run.state.SubjectName) + QStringLiteral(" and version =") +
-           SqlText(run.state.Version) + more + QStringLiteral(" ORDER BY  ") + table +
-           QStringLiteral(".EventID DESC;");
+    const QString quotedTable = db::QuoteIdentifier(table);
+    return QStringLiteral("SELECT ") + what + QStringLiteral(" FROM ") + quotedTable +
+           QStringLiteral(" WHERE ") + quotedTable + QStringLiteral(R"(."Subject"=)") +
+           SqlText(run.state.SubjectName) + QStringLiteral(R"( and "Version" =)") +
+           SqlText(run.state.Version) + more + QStringLiteral(" ORDER BY  ") + quotedTable +
+           QStringLiteral(R"(."EventID" DESC;)");
 }
 
 double Number(const QVariant& value) {
@@ -150,8 +151,8 @@ double GetLastUserFlow(Run& run, const QString& column, const QString& table, st
     if (table.isEmpty()) return 0;
     const db::Rows rows =
         ReadRows(run,
-                 ParticipantRows(run, column, table,
-                                 QStringLiteral(" and Trial =") + QString::number(trial)),
+                 ParticipantRows(run, db::QuoteIdentifier(column), table,
+                                 QStringLiteral(R"( and "Trial" =)") + QString::number(trial)),
                  kStatus);
     return rows.atEnd() ? 0 : Number(rows.value(column));
 }
@@ -207,12 +208,13 @@ RecordedRun ReadRecordedRun(Run& run, const QString& table) {
 
 // Submit presses of the participant in a period, not superseded.
 long SubmitPressesIn(Run& run, long trial) {
-    db::Rows rows = ReadRows(run,
-                             QStringLiteral("SELECT * FROM datUserTimesSummary WHERE Subject=") +
-                                 SqlText(run.state.SubjectName) + QStringLiteral(" and Version=") +
-                                 SqlText(run.state.Version) + QStringLiteral(" and Trial=") +
-                                 QString::number(trial),
-                             kStatus);
+    db::Rows rows =
+        ReadRows(run,
+                 QStringLiteral(R"(SELECT * FROM "datUserTimesSummary" WHERE "Subject"=)") +
+                     SqlText(run.state.SubjectName) + QStringLiteral(R"( and "Version"=)") +
+                     SqlText(run.state.Version) + QStringLiteral(R"( and "Trial"=)") +
+                     QString::number(trial),
+                 kStatus);
     long presses = 0;
     for (; !rows.atEnd(); rows.next()) {
         presses += !IsSuperseded(rows);
@@ -284,7 +286,7 @@ std::int16_t GetLastTrial(Run& run, const QString& table) {
         const db::Rows closing =
             ReadRows(run,
                      ParticipantRows(run, QStringLiteral("*"), table,
-                                     QStringLiteral(" and EventID =") +
+                                     QStringLiteral(R"( and "EventID" =)") +
                                          QString::number(complete.closingEventID)),
                      kStatus);
         const LastEvent last = ReadLastEvent(closing);

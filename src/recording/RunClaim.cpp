@@ -33,8 +33,9 @@ struct OpenClaim {
 
 std::vector<OpenClaim> OpenClaims(db::Connection& connection, const ClaimRequest& claim) {
     db::Statement rows = connection.prepare(
-        QStringLiteral("SELECT %1, Station, LastSeen, Holder FROM datRunClaims WHERE Subject = ? "
-                       "AND Version = ? AND Released = 0 AND TakenOver = 0")
+        QStringLiteral(R"(SELECT %1, "Station", "LastSeen", "Holder" FROM "datRunClaims" )"
+                       R"(WHERE "Subject" = $1 AND "Version" = $2 AND "Released" = 0 AND )"
+                       R"("TakenOver" = 0)")
             .arg(connection.rowKey()));
     rows.bind(1, claim.subject);
     rows.bind(2, claim.version);
@@ -57,8 +58,8 @@ bool Lives(const OpenClaim& open, const QDateTime& now) {
 
 void TakeOver(db::Connection& connection, qint64 row) {
     db::Statement update = connection.prepare(
-        QStringLiteral("UPDATE datRunClaims SET TakenOver = -1 WHERE %1 = ? AND Released = 0 AND "
-                       "TakenOver = 0")
+        QStringLiteral(R"(UPDATE "datRunClaims" SET "TakenOver" = -1 WHERE %1 = $1 AND )"
+                       R"("Released" = 0 AND "TakenOver" = 0)")
             .arg(connection.rowKey()));
     update.bind(1, row);
     update.step();
@@ -83,7 +84,8 @@ void WriteOwnClaim(const Run& run, const QString& column, const QVariant& value,
         db::Connection connection(DatabasePath(run), db::DatabasePassword(),
                                   db::OpenMode::ReadWrite, int(wait.count()));
         db::Statement update = connection.prepare(
-            QStringLiteral("UPDATE datRunClaims SET %1 = ? WHERE Claim = ?").arg(column));
+            QStringLiteral(R"(UPDATE "datRunClaims" SET %1 = $1 WHERE "Claim" = $2)")
+                .arg(db::QuoteIdentifier(column)));
         update.bind(1, value);
         update.bind(2, run.session.claim);
         update.step();

@@ -71,7 +71,7 @@ void ClearForNewAttempt(db::TableRow& record) {
 // The row of a period of the participant and version. One text for every period: the engine
 // prepares it once per connection.
 db::Query SummaryRowOf(const Run& run, long trial) {
-    return {QStringLiteral("Version=? and Subject=? and Trial=?"),
+    return {QStringLiteral(R"("Version"=$1 and "Subject"=$2 and "Trial"=$3)"),
             {run.state.Version, run.state.SubjectName, qlonglong(trial)}};
 }
 
@@ -103,7 +103,7 @@ void RecordTrialSummary(Run& run, const QString& inflowText, const QString& outf
 
 db::Query TrialSummaryQuery(const Run& run) {
     const db::Query row = SummaryRowOf(run, run.state.CurrentTrial);
-    return {QStringLiteral("select * from datTrialSummary where ") + row.sql, row.parameters};
+    return {QStringLiteral(R"(select * from "datTrialSummary" where )") + row.sql, row.parameters};
 }
 
 void UpdateTrialAmount(Run& run) {

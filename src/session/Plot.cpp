@@ -15,24 +15,27 @@
 namespace tool {
 
 RunData LoadRun(db::Connection& connection, const QString& subject, const QString& version) {
-    const Rows events(
-        connection,
-        QStringLiteral("SELECT Trial, eventType, AmountInTank, GoalAmount, LowerBoundFromGoal, "
-                       "UpperBoundFromGoal, UserInFlow, UserOutFlow, EnvInFlow, EnvOutFlow, "
-                       "SimulationTime FROM datExperimentTrials WHERE Subject = ? AND Version = ? "
-                       "ORDER BY EventID, %1")
-            .arg(connection.rowKey()),
-        {subject, version});
+    const Rows events(connection,
+                      QStringLiteral("SELECT \"Trial\", \"eventType\", \"AmountInTank\", "
+                                     "\"GoalAmount\", \"LowerBoundFromGoal\", "
+                                     "\"UpperBoundFromGoal\", \"UserInFlow\", \"UserOutFlow\", "
+                                     "\"EnvInFlow\", \"EnvOutFlow\", "
+                                     "\"SimulationTime\" FROM \"datExperimentTrials\" WHERE "
+                                     "\"Subject\" = $1 AND \"Version\" = $2 "
+                                     "ORDER BY \"EventID\", %1")
+                          .arg(connection.rowKey()),
+                      {subject, version});
     if (events.empty())
         throw ToolError(QStringLiteral("participant '%1' has no recorded events in version '%2'")
                             .arg(subject, version));
 
     RunData run{
         subject, version, QString(), events.at(0, QStringLiteral("AmountInTank")).toDouble(), {}};
-    const Rows setup(connection,
-                     QStringLiteral("SELECT YUnits FROM tblSetup WHERE Version = ?%1 LIMIT 1")
-                         .arg(db::OrderOfRows(connection, QStringLiteral("tblSetup"))),
-                     {version});
+    const Rows setup(
+        connection,
+        QStringLiteral("SELECT \"YUnits\" FROM \"tblSetup\" WHERE \"Version\" = $1%1 LIMIT 1")
+            .arg(db::OrderOfRows(connection, QStringLiteral("tblSetup"))),
+        {version});
     if (!setup.empty()) run.units = setup.at(0, QStringLiteral("YUnits")).toString();
 
     std::map<int, RunPeriod> periods;
@@ -320,8 +323,9 @@ void PlotRun(const QString& databasePath, const QString& subject, const QString&
     auto connection = OpenExperimentDatabase(databasePath, db::OpenMode::ReadOnly);
     if (withoutSimulated && MarksSimulated(*connection) &&
         !Rows(*connection,
-              QStringLiteral("SELECT 1 FROM datSubject WHERE Subject = ? AND Version = ? AND "
-                             "Simulated <> 0"),
+              QStringLiteral(
+                  "SELECT 1 FROM \"datSubject\" WHERE \"Subject\" = $1 AND \"Version\" = $2 AND "
+                  "\"Simulated\" <> 0"),
               {subject, version})
              .empty())
         throw ToolError(QStringLiteral("participant '%1' in version '%2' is simulated, and "

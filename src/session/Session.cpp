@@ -130,9 +130,11 @@ bool SessionReader::read(db::Connection& connection, int sliceBudget) {
 }
 
 void SessionReader::readSetups(db::Connection& connection) {
-    const Rows setups(connection,
-                      QStringLiteral("SELECT Version, MaxTrial, IsTimeDriven, TimeBetweenEnvTries, "
-                                     "envDelay, EnvMv, userDelay, UsrMv FROM tblSetup"));
+    const Rows setups(
+        connection,
+        QStringLiteral(
+            "SELECT \"Version\", \"MaxTrial\", \"IsTimeDriven\", \"TimeBetweenEnvTries\", "
+            "\"envDelay\", \"EnvMv\", \"userDelay\", \"UsrMv\" FROM \"tblSetup\""));
     setups_.clear();
     for (int r = 0; r < setups.size(); ++r) {
         const auto value = [&](const char* column) { return setups.at(r, QLatin1String(column)); };
@@ -159,8 +161,8 @@ void SessionReader::readRegistrations(db::Connection& connection) {
     const QString table = QStringLiteral("datSubject");
     const Rows registrations(
         connection,
-        QStringLiteral("SELECT Subject, Version, Date, Time, %1 AS Station, %2 AS "
-                       "Simulated FROM datSubject ORDER BY %3")
+        QStringLiteral("SELECT \"Subject\", \"Version\", \"Date\", \"Time\", %1 AS Station, %2 AS "
+                       "\"Simulated\" FROM \"datSubject\" ORDER BY %3")
             .arg(ColumnOr(connection, table, QStringLiteral("Station"), QStringLiteral("NULL")),
                  ColumnOr(connection, table, QStringLiteral("Simulated"), QStringLiteral("0")),
                  connection.rowKey()));
@@ -182,10 +184,12 @@ void SessionReader::readRegistrations(db::Connection& connection) {
 void SessionReader::readClaims(db::Connection& connection) {
     const QString table = QStringLiteral("datRunClaims");
     if (!connection.tableExists(table)) return;
-    const Rows claims(connection,
-                      QStringLiteral("SELECT Subject, Version, Station, LastSeen, Released FROM "
-                                     "datRunClaims ORDER BY %1")
-                          .arg(connection.rowKey()));
+    const Rows claims(
+        connection,
+        QStringLiteral(
+            "SELECT \"Subject\", \"Version\", \"Station\", \"LastSeen\", \"Released\" FROM "
+            "\"datRunClaims\" ORDER BY %1")
+            .arg(connection.rowKey()));
     for (auto& [key, run] : runs_) {
         run.claims = 0;
         run.givenUp = 0;
@@ -216,9 +220,12 @@ void SessionReader::readClaims(db::Connection& connection) {
 bool SessionReader::readEventSlice(db::Connection& connection) {
     const QString key = connection.rowKey();
     db::Statement events = connection.prepare(
-        QStringLiteral("SELECT Subject, Version, EventID, Trial, eventType, AmountInTank, "
-                       "GoalAmount, LowerBoundFromGoal, UpperBoundFromGoal, TotBonus, Date, "
-                       "Time, %1 FROM datExperimentTrials WHERE %1 > ? ORDER BY %1 LIMIT %2")
+        QStringLiteral(
+            "SELECT \"Subject\", \"Version\", \"EventID\", \"Trial\", \"eventType\", "
+            "\"AmountInTank\", "
+            "\"GoalAmount\", \"LowerBoundFromGoal\", \"UpperBoundFromGoal\", \"TotBonus\", "
+            "\"Date\", "
+            "\"Time\", %1 FROM \"datExperimentTrials\" WHERE %1 > $1 ORDER BY %1 LIMIT %2")
             .arg(key)
             .arg(kEventsPerSlice));
     events.bindInt(1, lastEventKey_);

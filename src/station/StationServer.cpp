@@ -18,6 +18,10 @@ const db::TableDef& StationTable() {
     return table;
 }
 
+QString QuotedTable() {
+    return db::QuoteIdentifier(QLatin1String(kTable));
+}
+
 db::Connection OpenStationFile(const QString& stationFile, db::OpenMode mode) {
     return db::Connection(stationFile, db::DatabasePassword(), mode);
 }
@@ -27,8 +31,9 @@ db::Connection OpenStationFile(const QString& stationFile, db::OpenMode mode) {
 QString ServerOf(const QString& stationFile) {
     db::Connection connection = OpenStationFile(stationFile, db::OpenMode::ReadOnly);
     if (!connection.tableExists(QLatin1String(kTable))) return QString();
-    db::Statement select = connection.prepare(
-        QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(kColumn), QLatin1String(kTable)));
+    db::Statement select =
+        connection.prepare(QStringLiteral("SELECT %1 FROM %2")
+                               .arg(db::QuoteIdentifier(QLatin1String(kColumn)), QuotedTable()));
     while (select.step()) {
         const QString location = select.value(0).toString().trimmed();
         if (!location.isEmpty()) return location;
@@ -46,21 +51,17 @@ void PointAt(const QString& stationFile, const QString& serverLocation) {
     db::Connection connection = OpenStationFile(stationFile, db::OpenMode::ReadWrite);
     connection.createTable(StationTable());
     db::Transaction transaction(connection);
-    connection.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(kTable)));
-    db::Statement insert =
-        connection.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)")
-                               .arg(QLatin1String(kTable), QLatin1String(kColumn)));
-    insert.bind(1, serverLocation);
-    insert.step();
+    connection.execute(QStringLiteral("DELETE FROM %1").arg(QuotedTable()));
+    connection.insert(QLatin1String(kTable), {QLatin1String(kColumn)}, {serverLocation});
     transaction.commit();
 }
 
 bool Unpoint(const QString& stationFile) {
     db::Connection connection = OpenStationFile(stationFile, db::OpenMode::ReadWrite);
     if (!connection.tableExists(QLatin1String(kTable))) return false;
-    connection.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(kTable)));
+    connection.execute(QStringLiteral("DELETE FROM %1").arg(QuotedTable()));
     const bool named = connection.changes() > 0;
-    connection.changeSchema(QStringLiteral("DROP TABLE %1").arg(QLatin1String(kTable)));
+    connection.changeSchema(QStringLiteral("DROP TABLE %1").arg(QuotedTable()));
     return named;
 }
 

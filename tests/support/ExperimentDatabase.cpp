@@ -61,21 +61,22 @@ void ExperimentDatabase::addVersion(const QString& version,
                                     const std::map<QString, QString>& overrides) const {
     std::map<QString, QString> row = DefaultSetup();
     for (const auto& [column, value] : overrides) row[column] = value;
-    QStringList columns{"Version"};
+    QStringList columns{db::QuoteIdentifier(QStringLiteral("Version"))};
     QStringList values{Literal(version)};
     for (const auto& [column, value] : row) {
-        columns << column;
+        columns << db::QuoteIdentifier(column);
         values << value;
     }
-    execute(QStringLiteral("INSERT INTO tblSetup (%1) VALUES (%2)")
+    execute(QStringLiteral("INSERT INTO \"tblSetup\" (%1) VALUES (%2)")
                 .arg(columns.join(", "), values.join(", ")));
 }
 
 void ExperimentDatabase::addDelaySegment(int delayScenario, double inValue, double inLength,
                                          double outValue, double outLength) const {
-    execute(QStringLiteral("INSERT INTO tblDelayScenarios (DelayScenario, inflowDelayValue, "
-                           "inflowDelayLength, outflowDelayValue, outflowDelayLength) "
-                           "VALUES (%1, %2, %3, %4, %5)")
+    execute(QStringLiteral(
+                "INSERT INTO \"tblDelayScenarios\" (\"DelayScenario\", \"inflowDelayValue\", "
+                "\"inflowDelayLength\", \"outflowDelayValue\", \"outflowDelayLength\") "
+                "VALUES (%1, %2, %3, %4, %5)")
                 .arg(delayScenario)
                 .arg(inValue)
                 .arg(inLength)
@@ -84,8 +85,9 @@ void ExperimentDatabase::addDelaySegment(int delayScenario, double inValue, doub
 }
 
 void ExperimentDatabase::addRate(int scenario, int trial, double in, double out) const {
-    execute(QStringLiteral("INSERT INTO tblScenarios (Scenario, Trial, inFlowRateEnviron, "
-                           "outFlowRateEnviron) VALUES (%1, %2, %3, %4)")
+    execute(QStringLiteral(
+                "INSERT INTO \"tblScenarios\" (\"Scenario\", \"Trial\", \"inFlowRateEnviron\", "
+                "\"outFlowRateEnviron\") VALUES (%1, %2, %3, %4)")
                 .arg(scenario)
                 .arg(trial)
                 .arg(in)
@@ -94,8 +96,9 @@ void ExperimentDatabase::addRate(int scenario, int trial, double in, double out)
 
 void ExperimentDatabase::addLabels(const QString& version, int count, double step) const {
     for (int i = 1; i <= count; ++i) {
-        execute(QStringLiteral("INSERT INTO tblLabels (version, LabelNumber, LabelName) "
-                               "VALUES (%1, %2, '%3')")
+        execute(QStringLiteral(
+                    "INSERT INTO \"tblLabels\" (\"version\", \"LabelNumber\", \"LabelName\") "
+                    "VALUES (%1, %2, '%3')")
                     .arg(Literal(version))
                     .arg(i)
                     .arg(step * i));
@@ -103,9 +106,11 @@ void ExperimentDatabase::addLabels(const QString& version, int count, double ste
 }
 
 void ExperimentDatabase::registerSubject(const QString& subject, const QString& version) const {
-    execute(QStringLiteral("INSERT INTO datSubject (Subject, Version, Condition, Major, Gender, "
-                           "Age, Date, Time) VALUES (%1, %2, 'discrete', 'Art', 'Female', 30, "
-                           "'2024-01-01', '10:00:00')")
+    execute(QStringLiteral(
+                "INSERT INTO \"datSubject\" (\"Subject\", \"Version\", \"Condition\", \"Major\", "
+                "\"Gender\", "
+                "\"Age\", \"Date\", \"Time\") VALUES (%1, %2, 'discrete', 'Art', 'Female', 30, "
+                "'2024-01-01', '10:00:00')")
                 .arg(Literal(subject), Literal(version)));
 }
 
@@ -130,7 +135,7 @@ void ExperimentDatabase::addEvent(const QString& subject, const QString& version
         names << column;
         values << value;
     }
-    execute(QStringLiteral("INSERT INTO datExperimentTrials (%1) VALUES (%2)")
+    execute(QStringLiteral("INSERT INTO \"datExperimentTrials\" (%1) VALUES (%2)")
                 .arg(names.join(", "), values.join(", ")));
 }
 

@@ -30,7 +30,7 @@ LabSession::LabSession(const ExperimentDatabase& database) : database_(database)
     database.addVersion(QStringLiteral("Paced"),
                         {{"MaxTrial", "6"}, {"BonusAmount", "0.3"}, {"userDelay", "500"}});
     database.addDelaySegment(1, 1, 10, 1, 10);
-    database.execute(QStringLiteral("UPDATE tblDelayScenarios SET SegmentNumber=1"));
+    database.execute(QStringLiteral("UPDATE \"tblDelayScenarios\" SET \"SegmentNumber\"=1"));
     for (int trial = 1; trial <= 6; ++trial) database.addRate(1, trial, 2, 1);
 }
 
@@ -54,22 +54,28 @@ void LabSession::placeAt(const LabStation& station) const {
     const QString host = Literal(QString::fromLatin1(station.host));
     if (station.stoppedIn > 0)
         database_.execute(
-            QStringLiteral("DELETE FROM datExperimentTrials WHERE Subject=%1 AND EventID>(SELECT "
-                           "EventID FROM datExperimentTrials WHERE Subject=%1 AND Trial=%2 AND "
-                           "eventType='Environment Effect')")
+            QStringLiteral(
+                "DELETE FROM \"datExperimentTrials\" WHERE \"Subject\"=%1 AND \"EventID\">(SELECT "
+                "\"EventID\" FROM \"datExperimentTrials\" WHERE \"Subject\"=%1 AND \"Trial\"=%2 "
+                "AND "
+                "\"eventType\"='Environment Effect')")
                 .arg(subject)
                 .arg(station.stoppedIn));
-    database_.execute(QStringLiteral("UPDATE datSubject SET Simulated=0, Station=%1, "
-                                     "Date='2026-03-02', Time='09:30:00' WHERE Subject=%2")
-                          .arg(host, subject));
-    database_.execute(QStringLiteral("UPDATE datExperimentTrials SET Date='2026-03-02', Time=CASE "
-                                     "WHEN EventID=(SELECT MAX(EventID) FROM datExperimentTrials "
-                                     "WHERE Subject=%1) THEN %2 ELSE '09:40:00' END WHERE "
-                                     "Subject=%1")
-                          .arg(subject, lastEvent));
-    database_.execute(QStringLiteral("INSERT INTO datRunClaims (Subject, Version, Station, Claim, "
-                                     "ClaimedAt, LastSeen) VALUES (%1, 'Paced', %2, %1, %3, %3)")
-                          .arg(subject, host, lastSeen));
+    database_.execute(
+        QStringLiteral("UPDATE \"datSubject\" SET \"Simulated\"=0, \"Station\"=%1, "
+                       "\"Date\"='2026-03-02', \"Time\"='09:30:00' WHERE \"Subject\"=%2")
+            .arg(host, subject));
+    database_.execute(
+        QStringLiteral("UPDATE \"datExperimentTrials\" SET \"Date\"='2026-03-02', \"Time\"=CASE "
+                       "WHEN \"EventID\"=(SELECT MAX(\"EventID\") FROM \"datExperimentTrials\" "
+                       "WHERE \"Subject\"=%1) THEN %2 ELSE '09:40:00' END WHERE "
+                       "\"Subject\"=%1")
+            .arg(subject, lastEvent));
+    database_.execute(
+        QStringLiteral(
+            "INSERT INTO \"datRunClaims\" (\"Subject\", \"Version\", \"Station\", \"Claim\", "
+            "\"ClaimedAt\", \"LastSeen\") VALUES (%1, 'Paced', %2, %1, %3, %3)")
+            .arg(subject, host, lastSeen));
 }
 
 std::vector<QString> LabSession::playThreeStations() const {

@@ -33,7 +33,7 @@ bool DatabaseExists(const QString& name) {
     db::Connection maintenance(TestServerLocation(QStringLiteral("postgres")),
                                db::DatabasePassword(), db::OpenMode::ReadOnly);
     db::Statement found =
-        maintenance.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
+        maintenance.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = $1"));
     found.bind(1, name);
     return found.step();
 }

@@ -127,7 +127,7 @@ bool ServerConnection::tableExists(const QString& table) {
 bool ServerConnection::indexExists(const QString& index) {
     return !firstValue(
                 QStringLiteral(
-                    "SELECT 1 FROM pg_class WHERE relkind = 'i' AND lower(relname) = lower(?) "
+                    "SELECT 1 FROM pg_class WHERE relkind = 'i' AND lower(relname) = lower($1) "
                     "AND relnamespace = current_schema()::regnamespace"),
                 {index})
                 .isEmpty();

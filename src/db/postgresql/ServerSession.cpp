@@ -74,6 +74,27 @@ QString LockTimeoutSetting(int milliseconds) {
     return QStringLiteral("SET lock_timeout = %1").arg(std::max(milliseconds, 1));
 }
 
+// The kind of the values of a server type; a domain's values are those of its base type.
+ValueKind KindOf(Oid type, const Catalog& catalog) {
+    switch (type) {
+        case kInt2:
+        case kInt4:
+        case kInt8:
+        case kOid:
+            return ValueKind::Integer;
+        case kFloat4:
+        case kFloat8:
+        case kNumeric:
+            return ValueKind::Real;
+        case kBytea:
+            return ValueKind::Blob;
+        default:
+            break;
+    }
+    const auto base = catalog.domainBase.constFind(type);
+    return base == catalog.domainBase.cend() ? ValueKind::Text : KindOf(*base, catalog);
+}
+
 }  // namespace
 
 ServerSession::ServerSession(const ServerLocation& location, bool readOnly)
@@ -189,7 +210,7 @@ Result ServerSession::checked(PGresult* raw, const QString& sql) {
 }
 
 void ServerSession::execute(const QString& sql) {
-    const QByteArray text = ToServerSql(sql, catalog()).text;
+    const QByteArray text = sql.toUtf8();
     if (inTransaction()) {
         send(text, sql);
         return;
@@ -201,7 +222,7 @@ void ServerSession::execute(const QString& sql) {
 
 void ServerSession::changeSchema(const QString& sql) {
     // Sent alone: a database is made or dropped outside any transaction.
-    send(ToServerSql(sql, catalog()).text, sql);
+    send(sql.toUtf8(), sql);
     schemaChanged();
 }
 
@@ -250,22 +271,22 @@ const PreparedStatement& ServerSession::prepare(const QString& sql) {
         prepared_.clear();
         send("DEALLOCATE ALL");
     }
-    const ServerSql server = ToServerSql(sql, catalog());
+    const QByteArray text = sql.toUtf8();
     PreparedStatement statement;
     statement.name = "fx" + QByteArray::number(++nextStatement_);
-    statement.parameters = server.parameters;
-    checked(PQprepare(connection_, statement.name.constData(), server.text.constData(), 0, nullptr),
-            sql);
+    checked(PQprepare(connection_, statement.name.constData(), text.constData(), 0, nullptr), sql);
     const Result described =
         checked(PQdescribePrepared(connection_, statement.name.constData()), sql);
-    // The row key shows once, where the text asks for it; a "*" never shows it.
-    bool keyAsked = server.text.contains(kRowKey);
+    statement.parameters = PQnparams(described.get());
+    // The row key shows once, where the text names it; a "*" never shows it.
+    bool keyAsked = text.contains(kRowKey);
+    const Catalog& types = catalog();
     for (int c = 0; c < PQnfields(described.get()); ++c) {
         const QString name = QString::fromUtf8(PQfname(described.get(), c));
         if (name == QLatin1String(kRowKey) && !std::exchange(keyAsked, false)) continue;
         statement.visible.push_back(c);
         statement.names.push_back(name);
-        statement.kinds.push_back(kindOf(PQftype(described.get(), c)));
+        statement.kinds.push_back(KindOf(PQftype(described.get(), c), types));
     }
     return *prepared_.insert(sql, statement);
 }
@@ -348,7 +369,6 @@ void AddColumns(Catalog& catalog, const PGresult* columns) {
         if (column == QLatin1String(kRowKey)) continue;
         entry.columns.push_back(
             {column, ColumnTypeOf(QString::fromUtf8(PQgetvalue(columns, r, 2)))});
-        entry.spelling.insert(column.toLower(), column);
     }
 }
 
@@ -363,10 +383,9 @@ void ServerSession::loadCatalog() {
     const Result domains =
         checked(PQexec(connection_, "SELECT oid, typbasetype FROM pg_type WHERE typtype = 'd'"),
                 QStringLiteral("reading the types"));
-    domainBase_.clear();
     for (int r = 0; r < PQntuples(domains.get()); ++r) {
-        domainBase_.insert(Oid(QByteArray(PQgetvalue(domains.get(), r, 0)).toUInt()),
-                           Oid(QByteArray(PQgetvalue(domains.get(), r, 1)).toUInt()));
+        catalog.domainBase.insert(Oid(QByteArray(PQgetvalue(domains.get(), r, 0)).toUInt()),
+                                  Oid(QByteArray(PQgetvalue(domains.get(), r, 1)).toUInt()));
     }
     catalog_ = std::move(catalog);
 }
@@ -443,26 +462,6 @@ bool ServerSession::takeRecordedSignal() {
         throw LostConnectionError(QString::fromUtf8(PQerrorMessage(connection_)), shown_);
     if (readNotifications()) forgetSchema();
     return std::exchange(recordedSeen_, false);
-}
-
-ValueKind ServerSession::kindOf(Oid type) const {
-    switch (type) {
-        case kInt2:
-        case kInt4:
-        case kInt8:
-        case kOid:
-            return ValueKind::Integer;
-        case kFloat4:
-        case kFloat8:
-        case kNumeric:
-            return ValueKind::Real;
-        case kBytea:
-            return ValueKind::Blob;
-        default:
-            break;
-    }
-    const auto base = domainBase_.constFind(type);
-    return base == domainBase_.cend() ? ValueKind::Text : kindOf(*base);
 }
 
 // ---- pool ----------------------------------------------------------------------------------

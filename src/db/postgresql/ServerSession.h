@@ -63,8 +63,8 @@ class ServerSession {
     // Statements that change the tables (or databases, or logins): sent alone, and every
     // session forgets what it knew of the tables.
     void changeSchema(const QString& sql);
-    // Sends statements the engine wrote itself (no names to respell, no parameters); the
-    // changes counted are those of the last statement but the trailing ones.
+    // Sends statements without parameters; the changes counted are those of the last
+    // statement but the trailing ones.
     void send(const QByteArray& text, const QString& sql = QString(), int trailing = 0);
     const PreparedStatement& prepare(const QString& sql);
     Result run(const PreparedStatement& statement, const Parameters& parameters);
@@ -74,7 +74,7 @@ class ServerSession {
     bool defer(const PreparedStatement& statement, const Parameters& parameters);
     int changes();
 
-    // The tables as the server holds them; reread when a table is not found in it.
+    // The tables and types as the server holds them; reread when a table is not found in it.
     const Catalog& catalog();
     const Catalog::Table* findTable(const QString& name);
     // Creates the collation and types the tables use, once per session.
@@ -106,7 +106,6 @@ class ServerSession {
     void forgetSchemaIfChanged();
     // Reads the notifications that came in without waiting; true when a table changed.
     bool readNotifications();
-    ValueKind kindOf(Oid type) const;
 
     PGconn* connection_ = nullptr;
     bool recordedSeen_ = false;
@@ -126,7 +125,6 @@ class ServerSession {
     quint64 seenGeneration_ = 0;
     QHash<QString, PreparedStatement> prepared_;
     std::optional<Catalog> catalog_;
-    QHash<Oid, Oid> domainBase_;
 };
 
 // Open sessions by database, login and mode, for reuse within the process.

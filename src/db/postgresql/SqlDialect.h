@@ -1,9 +1,9 @@
 #pragma once
-// The program's SQL as the server reads it. The program writes SQL as the encrypted file takes
-// it: "?" and "?N" parameters, and table and column names in any letter case, unquoted. The
-// server takes "$N", and it folds unquoted names to lower case while the tables keep their
-// names as spelled ("GoalLinePoisition"). So parameters are renumbered and every name of a
-// table, or of a column of a table the text names, is quoted in its stored spelling.
+// What the server engine writes in the server's own SQL: the tables, their columns' types and
+// the objects every experiment database needs. The program's own SQL texts reach the server
+// as they are: names quoted in their stored spelling ("GoalLinePoisition"), parameters "$N".
+
+#include <libpq-fe.h>
 
 #include <QHash>
 #include <QString>
@@ -20,22 +20,16 @@ inline constexpr char kRowKey[] = "fluxmere_row";
 // The channel on which the recorded tables' triggers tell of rows committed.
 inline constexpr char kRecordedChannel[] = "fluxmere_recorded";
 
-// What the database holds: its tables and their columns, by lower-case name.
+// What the database holds: its tables and their columns, by lower-case name, and the types
+// its domains are made of.
 struct Catalog {
     struct Table {
         QString name;
-        std::vector<ColumnInfo> columns;   // the row key is not among them
-        QHash<QString, QString> spelling;  // lower-case column name -> stored name
+        std::vector<ColumnInfo> columns;  // the row key is not among them
     };
     QHash<QString, Table> tables;  // lower-case table name -> table
+    QHash<Oid, Oid> domainBase;    // domain type -> the type it is made of
 };
-
-struct ServerSql {
-    QByteArray text;
-    int parameters = 0;  // the highest parameter number
-};
-
-ServerSql ToServerSql(const QString& sql, const Catalog& catalog);
 
 // The SQL that makes what every experiment database needs beside its tables: the collation
 // that compares text without regard to letter case, the yes/no type, and the functions a

@@ -122,7 +122,7 @@ QString OwnersRightsSql() {
         "SELECT CASE WHEN r.rolsuper OR pg_has_role(r.oid, d.datdba, 'MEMBER') OR EXISTS "
         "(SELECT 1 FROM pg_class c WHERE c.relnamespace = current_schema()::regnamespace "
         "AND pg_has_role(r.oid, c.relowner, 'MEMBER')) THEN 1 ELSE 0 END "
-        "FROM pg_roles r, pg_database d WHERE r.rolname = ? AND d.datname = current_database()");
+        "FROM pg_roles r, pg_database d WHERE r.rolname = $1 AND d.datname = current_database()");
 }
 
 }  // namespace db::postgresql

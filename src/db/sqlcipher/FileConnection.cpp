@@ -375,7 +375,7 @@ std::vector<ColumnInfo> FileConnection::tableColumns(const QString& table) {
     // A table's definition changes with its columns, also when another connection adds one:
     // while it stays the same, the columns read before still hold.
     FileStatement find(*this, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' "
-                                             "AND name = ?1 COLLATE NOCASE"));
+                                             "AND name = $1 COLLATE NOCASE"));
     const QByteArray name = table.toUtf8();
     find.bindText(1, std::string_view(name.constData(), std::size_t(name.size())));
     const bool isTable = find.step();
@@ -401,8 +401,8 @@ std::vector<ColumnInfo> FileConnection::tableColumns(const QString& table) {
 namespace {
 
 bool SchemaHolds(FileConnection& connection, const char* type, const QString& name) {
-    FileStatement find(connection, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = ?1 "
-                                                  "AND name = ?2 COLLATE NOCASE"));
+    FileStatement find(connection, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = $1 "
+                                                  "AND name = $2 COLLATE NOCASE"));
     const QByteArray text = name.toUtf8();
     find.bindText(1, type);
     find.bindText(2, std::string_view(text.constData(), std::size_t(text.size())));

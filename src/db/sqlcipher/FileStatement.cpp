@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+#include <cstring>
+
 #include "db/sqlcipher/FileConnection.h"
 
 namespace db::sqlcipher {
@@ -18,21 +21,36 @@ void FileStatement::check(int engineResult) {
         connection_.raise(engineResult, QStringLiteral("binding a value"));
 }
 
+int FileStatement::slot(int position) const {
+    // The parameter "$N" takes position N wherever it stands in the text and however often.
+    char name[16];
+    std::snprintf(name, sizeof name, "$%d", position);
+    const char* named = sqlite3_bind_parameter_name(stmt_, position);
+    if (named && std::strcmp(named, name) == 0) return position;
+    const int index = sqlite3_bind_parameter_index(stmt_, name);
+    if (index == 0) {
+        throw Error(errors::SyntaxError,
+                    QStringLiteral("The SQL text has no parameter %1.").arg(position));
+    }
+    return index;
+}
+
 void FileStatement::bindText(int position, std::string_view utf8) {
-    check(sqlite3_bind_text64(stmt_, position, utf8.data(), utf8.size(), SQLITE_TRANSIENT,
+    check(sqlite3_bind_text64(stmt_, slot(position), utf8.data(), utf8.size(), SQLITE_TRANSIENT,
                               SQLITE_UTF8));
 }
 void FileStatement::bindDouble(int position, double value) {
-    check(sqlite3_bind_double(stmt_, position, value));
+    check(sqlite3_bind_double(stmt_, slot(position), value));
 }
 void FileStatement::bindInt(int position, long long value) {
-    check(sqlite3_bind_int64(stmt_, position, value));
+    check(sqlite3_bind_int64(stmt_, slot(position), value));
 }
 void FileStatement::bindBlob(int position, const QByteArray& bytes) {
-    check(sqlite3_bind_blob64(stmt_, position, bytes.constData(), bytes.size(), SQLITE_TRANSIENT));
+    check(sqlite3_bind_blob64(stmt_, slot(position), bytes.constData(), bytes.size(),
+                              SQLITE_TRANSIENT));
 }
 void FileStatement::bindNull(int position) {
-    check(sqlite3_bind_null(stmt_, position));
+    check(sqlite3_bind_null(stmt_, slot(position)));
 }
 
 bool FileStatement::step() {

@@ -32,6 +32,8 @@ class FileStatement : public backend::StatementBackend {
     QByteArray blob(int column) const override;
 
   private:
+    // The engine's index of the parameter "$N" for position N.
+    int slot(int position) const;
     void check(int engineResult);
 
     FileConnection& connection_;

@@ -16,10 +16,11 @@ namespace {
 // The stored passwords of the user name's rows, read and the database closed again before
 // the slow comparison, so that the period cycle may record meanwhile.
 QStringList StoredPasswordsOf(Run& run, const QString& username) {
-    db::Rows rows = ReadRows(
-        run,
-        QStringLiteral("Select password from tblPasswords where username=") + SqlText(username),
-        QStringLiteral("Checking password"));
+    db::Rows rows =
+        ReadRows(run,
+                 QStringLiteral("Select \"password\" from \"tblPasswords\" where \"username\"=") +
+                     SqlText(username),
+                 QStringLiteral("Checking password"));
     QStringList stored;
     for (; !rows.atEnd(); rows.next()) stored << rows.value(QStringLiteral("password")).toString();
     return stored;
@@ -48,7 +49,7 @@ std::vector<accounts::Verdict> VerdictsOn(const QStringList& stored, const QStri
 // What a station function of the server answers, one value a row.
 QStringList ServerAnswers(Run& run, const QString& function, const QVariantList& arguments) {
     QStringList places;
-    for (qsizetype i = 0; i < arguments.size(); ++i) places << QStringLiteral("?");
+    for (qsizetype i = 0; i < arguments.size(); ++i) places << db::Parameter(int(i) + 1);
     db::Rows rows = ReadRows(run,
                              db::Query(QStringLiteral("select %1(%2) as Answer")
                                            .arg(function, places.join(QStringLiteral(", "))),

@@ -16,10 +16,11 @@ namespace {
 // The Subject of the version's registration row whose name equals SubjectName without
 // regard to letter case, as it was registered.
 std::optional<QString> RegisteredName(Run& run) {
-    db::Rows rows = ReadRows(run,
-                             QStringLiteral("select Subject from datSubject where Version=") +
-                                 SqlText(run.state.Version),
-                             QStringLiteral("Check New User"));
+    db::Rows rows =
+        ReadRows(run,
+                 QStringLiteral("select \"Subject\" from \"datSubject\" where \"Version\"=") +
+                     SqlText(run.state.Version),
+                 QStringLiteral("Check New User"));
     std::optional<QString> found;
     const QString typed = run.state.SubjectName.toLower();
     for (; !rows.atEnd() && !found; rows.next()) {

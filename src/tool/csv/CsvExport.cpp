@@ -47,6 +47,15 @@ struct TableQuery {
     QStringList conditions;
     QVariantList parameters;
 
+    // Adds "column = $N" for the next parameter N, the column quoted as the table spells it.
+    void requireEqual(const std::vector<TableColumn>& columns, const QString& column,
+                      const QVariant& value) {
+        const QString stored = columns[std::size_t(ColumnIndex(columns, column))].name;
+        conditions << db::QuoteIdentifier(stored) + QStringLiteral(" = ") + nextParameter();
+        parameters << value;
+    }
+    QString nextParameter() const { return db::Parameter(int(parameters.size()) + 1); }
+
     QString where() const {
         return conditions.isEmpty()
                    ? QString()
@@ -60,8 +69,7 @@ TableQuery FilterFor(const QString& table, const std::vector<TableColumn>& colum
     TableQuery query;
     if (!filter.version.isEmpty()) {
         if (HasColumn(columns, QStringLiteral("Version"))) {
-            query.conditions << QStringLiteral("Version = ?");
-            query.parameters << filter.version;
+            query.requireEqual(columns, QStringLiteral("Version"), filter.version);
         } else if (table == QLatin1String("tblScenarios") ||
                    table == QLatin1String("tblDelayScenarios")) {
             const QString key = table == QLatin1String("tblScenarios")
@@ -70,21 +78,23 @@ TableQuery FilterFor(const QString& table, const std::vector<TableColumn>& colum
             const QString used = table == QLatin1String("tblScenarios")
                                      ? QStringLiteral("ScenarioUsed")
                                      : QStringLiteral("DelayScenario");
-            query.conditions << QStringLiteral("%1 IN (SELECT %2 FROM tblSetup WHERE Version = ?)")
-                                    .arg(key, used);
+            query.conditions << QStringLiteral(
+                                    R"(%1 IN (SELECT %2 FROM "tblSetup" WHERE "Version" = %3))")
+                                    .arg(db::QuoteIdentifier(key), db::QuoteIdentifier(used),
+                                         query.nextParameter());
             query.parameters << filter.version;
         }
     }
     if (!filter.subject.isEmpty() && HasColumn(columns, QStringLiteral("Subject"))) {
-        query.conditions << QStringLiteral("Subject = ?");
-        query.parameters << filter.subject;
+        query.requireEqual(columns, QStringLiteral("Subject"), filter.subject);
     }
     if (filter.withoutSimulated && HasColumn(columns, QStringLiteral("Subject")) &&
         HasColumn(columns, QStringLiteral("Version"))) {
-        query.conditions << QStringLiteral(
-                                "NOT EXISTS (SELECT 1 FROM datSubject AS s WHERE s.Simulated <> 0 "
-                                "AND s.Subject = %1.Subject AND s.Version = %1.Version)")
-                                .arg(db::QuoteIdentifier(table));
+        query.conditions
+            << QStringLiteral(
+                   R"(NOT EXISTS (SELECT 1 FROM "datSubject" AS s WHERE s."Simulated" <> 0 )"
+                   R"(AND s."Subject" = %1."Subject" AND s."Version" = %1."Version"))")
+                   .arg(db::QuoteIdentifier(table));
     }
     return query;
 }
@@ -94,7 +104,8 @@ bool AnyRow(db::Connection& connection, const QStringList& tables, const QString
     for (const QString& table : tables) {
         if (!connection.tableExists(table)) continue;
         if (!Rows(connection,
-                  QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(table, column),
+                  QStringLiteral("SELECT 1 FROM %1 WHERE %2 = $1 LIMIT 1")
+                      .arg(db::QuoteIdentifier(table), db::QuoteIdentifier(column)),
                   {value})
                  .empty())
             return true;
@@ -142,7 +153,7 @@ ExportedTable ExportTable(db::Connection& connection, const QString& table,
 
     // Slices follow the engine's row key, so each continues where the last one ended.
     const QString rowKey = connection.rowKey();
-    query.conditions << rowKey + QStringLiteral(" > ?");
+    query.conditions << rowKey + QStringLiteral(" > ") + query.nextParameter();
     db::Statement slice =
         connection.prepare(SelectColumns(table, columns, rowKey) + query.where() +
                            QStringLiteral(" ORDER BY %1 LIMIT %2").arg(rowKey).arg(kRowsPerRead));
@@ -177,10 +188,11 @@ QStringList ExportedVersions(db::Connection& connection, const ExportFilter& fil
     QStringList versions;
     for (const QString& table : {QStringLiteral("tblSetup"), QStringLiteral("datSubject")}) {
         const TableQuery query = FilterFor(table, ColumnsOf(connection, table), filter);
-        const Rows rows(connection,
-                        QStringLiteral("SELECT Version FROM %1%2%3")
-                            .arg(table, query.where(), db::OrderOfRows(connection, table)),
-                        query.parameters);
+        const Rows rows(
+            connection,
+            QStringLiteral("SELECT \"Version\" FROM %1%2%3")
+                .arg(db::QuoteIdentifier(table), query.where(), db::OrderOfRows(connection, table)),
+            query.parameters);
         for (int r = 0; r < rows.size(); ++r) {
             const QString version = rows.at(r, QStringLiteral("Version")).toString();
             if (!versions.contains(version, Qt::CaseInsensitive)) versions << version;

@@ -130,13 +130,9 @@ std::vector<TableColumn> HeaderColumns(const std::vector<CsvField>& header,
 }
 
 QString InsertSql(const QString& table, const std::vector<TableColumn>& columns) {
-    QStringList names, places;
-    for (const TableColumn& column : columns) {
-        names << db::QuoteIdentifier(column.name);
-        places << QStringLiteral("?");
-    }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(db::QuoteIdentifier(table), names.join(','), places.join(','));
+    QStringList names;
+    for (const TableColumn& column : columns) names << column.name;
+    return db::InsertSql(table, names);
 }
 
 // The file's bytes, mapped rather than copied.
@@ -262,7 +258,7 @@ class LineOrder {
   private:
     long long highestOf(const QString& group) {
         const Rows highest(connection_,
-                           QStringLiteral("SELECT max(%1) AS highest FROM %2 WHERE %3 = ?")
+                           QStringLiteral("SELECT max(%1) AS highest FROM %2 WHERE %3 = $1")
                                .arg(db::QuoteIdentifier(column_), db::QuoteIdentifier(table_),
                                     db::QuoteIdentifier(within_)),
                            {group});

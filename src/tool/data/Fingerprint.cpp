@@ -20,16 +20,17 @@ struct Slice {
 // Each slice selects its rows by the version, through the setup row the program would load.
 constexpr Slice kSlices[] = {
     {"tblSetup", "%1", false},
-    {"tblScenarios", "Scenario = (SELECT ScenarioUsed FROM tblSetup WHERE %1)", true},
-    {"tblDelayScenarios", "DelayScenario = (SELECT DelayScenario FROM tblSetup WHERE %1)", true},
-    {"tblLabels", "version = ?1", true},
+    {"tblScenarios", R"("Scenario" = (SELECT "ScenarioUsed" FROM "tblSetup" WHERE %1))", true},
+    {"tblDelayScenarios", R"("DelayScenario" = (SELECT "DelayScenario" FROM "tblSetup" WHERE %1))",
+     true},
+    {"tblLabels", R"("version" = $1)", true},
 };
 
 QString SliceSql(db::Connection& connection, const Slice& slice,
                  const std::vector<TableColumn>& columns) {
     const QString table = QString::fromLatin1(slice.table);
     const QString setupRow =
-        QStringLiteral("Version = ?1 ORDER BY %1 LIMIT 1").arg(connection.rowKey());
+        QStringLiteral(R"("Version" = $1 ORDER BY %1 LIMIT 1)").arg(connection.rowKey());
     return SelectColumns(table, columns) + QStringLiteral(" WHERE ") +
            QString::fromLatin1(slice.where).replace(QStringLiteral("%1"), setupRow) +
            (slice.manyRows ? db::OrderOfRows(connection, table) : QString());
@@ -38,7 +39,7 @@ QString SliceSql(db::Connection& connection, const Slice& slice,
 }  // namespace
 
 QString ConfigurationFingerprint(db::Connection& connection, const QString& version) {
-    if (Rows(connection, QStringLiteral("SELECT 1 FROM tblSetup WHERE Version = ? LIMIT 1"),
+    if (Rows(connection, QStringLiteral(R"(SELECT 1 FROM "tblSetup" WHERE "Version" = $1 LIMIT 1)"),
              {version})
             .empty())
         return QString();

@@ -69,10 +69,12 @@ std::vector<Participant> Participants(db::Connection& station) {
     std::vector<Participant> participants;
     for (const db::TableDef* table : RecordedTables()) {
         if (!station.tableExists(table->name)) continue;
-        const Rows rows(station,
-                        QStringLiteral("SELECT Subject, Version FROM %1 GROUP BY Subject, Version "
-                                       "ORDER BY min(%2)")
-                            .arg(db::QuoteIdentifier(table->name), station.rowKey()));
+        const Rows rows(
+            station,
+            QStringLiteral(
+                "SELECT \"Subject\", \"Version\" FROM %1 GROUP BY \"Subject\", \"Version\" "
+                "ORDER BY min(%2)")
+                .arg(db::QuoteIdentifier(table->name), station.rowKey()));
         for (int r = 0; r < rows.size(); ++r) {
             const Participant found{rows.at(r, QStringLiteral("Subject")).toString(),
                                     rows.at(r, QStringLiteral("Version")).toString()};
@@ -90,7 +92,7 @@ std::vector<Participant> Participants(db::Connection& station) {
 TableRows RowsOf(db::Connection& connection, const QString& table, const QStringList& columns,
                  const Participant& participant) {
     db::Statement select = connection.prepare(
-        QStringLiteral("SELECT %1 FROM %2 WHERE Subject = ? AND Version = ? ORDER BY %3")
+        QStringLiteral("SELECT %1 FROM %2 WHERE \"Subject\" = $1 AND \"Version\" = $2 ORDER BY %3")
             .arg(QuotedList(columns), db::QuoteIdentifier(table), connection.rowKey()));
     select.bind(1, participant.subject);
     select.bind(2, participant.version);
@@ -171,10 +173,7 @@ class Merger {
 
     long long append(const QString& table, const QStringList& columns, const TableRows& rows) {
         if (rows.empty()) return 0;
-        db::Statement insert = lab_.prepare(
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(db::QuoteIdentifier(table), QuotedList(columns),
-                     QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))));
+        db::Statement insert = lab_.prepare(db::InsertSql(table, columns));
         for (const auto& row : rows) {
             insert.reset();
             for (int c = 0; c < columns.size(); ++c) insert.bind(c + 1, row[c]);

@@ -104,9 +104,9 @@ QString PasswordSetText(const QString& user, bool added) {
 }
 
 QStringList ExperimenterAccounts(db::Connection& connection) {
-    const Rows rows(
-        connection,
-        QStringLiteral("SELECT username FROM tblPasswords ORDER BY %1").arg(connection.rowKey()));
+    const Rows rows(connection,
+                    QStringLiteral("SELECT \"username\" FROM \"tblPasswords\" ORDER BY %1")
+                        .arg(connection.rowKey()));
     QStringList names;
     for (int r = 0; r < rows.size(); ++r) {
         const QString name = rows.at(r, QStringLiteral("username")).toString();
@@ -117,13 +117,15 @@ QStringList ExperimenterAccounts(db::Connection& connection) {
 
 void RemoveExperimenter(db::Connection& connection, const QString& user) {
     const QString name = user.trimmed();
-    if (Rows(connection, QStringLiteral("SELECT 1 FROM tblPasswords WHERE username = ?"), {name})
+    if (Rows(connection, QStringLiteral("SELECT 1 FROM \"tblPasswords\" WHERE \"username\" = $1"),
+             {name})
             .empty())
         throw ToolError(QStringLiteral("there is no experimenter account '%1'").arg(name));
-    const Rows others(connection,
-                      QStringLiteral("SELECT password FROM tblPasswords WHERE username <> '' "
-                                     "AND NOT (username = ?)"),
-                      {name});
+    const Rows others(
+        connection,
+        QStringLiteral("SELECT \"password\" FROM \"tblPasswords\" WHERE \"username\" <> '' "
+                       "AND NOT (\"username\" = $1)"),
+        {name});
     bool anotherOpens = false;
     for (int r = 0; r < others.size(); ++r)
         anotherOpens = anotherOpens ||
@@ -133,7 +135,7 @@ void RemoveExperimenter(db::Connection& connection, const QString& user) {
                                        "another one first")
                             .arg(name));
     db::Statement remove =
-        connection.prepare(QStringLiteral("DELETE FROM tblPasswords WHERE username = ?"));
+        connection.prepare(QStringLiteral("DELETE FROM \"tblPasswords\" WHERE \"username\" = $1"));
     remove.bind(1, name);
     remove.step();
 }
@@ -144,11 +146,14 @@ bool SetExperimenterPassword(db::Connection& connection, const QString& user,
     if (name.isEmpty()) throw ToolError(QStringLiteral("the user name is empty"));
     if (password.isEmpty()) throw ToolError(QStringLiteral("the password is empty"));
     const bool known =
-        !Rows(connection, QStringLiteral("SELECT 1 FROM tblPasswords WHERE username = ?"), {name})
+        !Rows(connection, QStringLiteral("SELECT 1 FROM \"tblPasswords\" WHERE \"username\" = $1"),
+              {name})
              .empty();
     db::Statement write = connection.prepare(
-        known ? QStringLiteral("UPDATE tblPasswords SET password = ?1 WHERE username = ?2")
-              : QStringLiteral("INSERT INTO tblPasswords (password, username) VALUES (?1, ?2)"));
+        known ? QStringLiteral(
+                    "UPDATE \"tblPasswords\" SET \"password\" = $1 WHERE \"username\" = $2")
+              : QStringLiteral(
+                    "INSERT INTO \"tblPasswords\" (\"password\", \"username\") VALUES ($1, $2)"));
     write.bind(1, accounts::HashPassword(password));
     write.bind(2, name);
     write.step();

@@ -180,9 +180,11 @@ void RecordSimulatedSubject(Run& run) {
 
 // Registered names of the version in lower case; a recorded run never joins another's rows.
 QSet<QString> RegisteredSubjects(Run& run, const QString& version) {
-    db::Rows rows = ReadRows(
-        run, QStringLiteral("select Subject from datSubject where Version=") + SqlText(version),
-        QStringLiteral("Reading the registered participants"));
+    db::Rows rows =
+        ReadRows(run,
+                 QStringLiteral("select \"Subject\" from \"datSubject\" where \"Version\"=") +
+                     SqlText(version),
+                 QStringLiteral("Reading the registered participants"));
     QSet<QString> names;
     for (; !rows.atEnd(); rows.next())
         names.insert(rows.value(QStringLiteral("Subject")).toString().toLower());

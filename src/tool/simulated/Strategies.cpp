@@ -170,11 +170,12 @@ class ScriptReader {
 std::map<int, Decision> RecordedOrders(const QString& databasePath, const QString& participant,
                                        const QString& version) {
     auto connection = OpenExperimentDatabase(databasePath, db::OpenMode::ReadOnly);
-    const Rows submits(*connection,
-                       QStringLiteral("SELECT Trial, UserInFlow, UserOutFlow FROM "
-                                      "datExperimentTrials WHERE Subject = ? AND Version = ? AND "
-                                      "eventType = 'Submit Clicked' ORDER BY EventID"),
-                       {participant, version});
+    const Rows submits(
+        *connection,
+        QStringLiteral("SELECT \"Trial\", \"UserInFlow\", \"UserOutFlow\" FROM "
+                       "\"datExperimentTrials\" WHERE \"Subject\" = $1 AND \"Version\" = $2 AND "
+                       "\"eventType\" = 'Submit Clicked' ORDER BY \"EventID\""),
+        {participant, version});
     if (submits.empty())
         throw ToolError(QStringLiteral("participant '%1' has no recorded Submit in version '%2'")
                             .arg(participant, version));
