@@ -367,7 +367,9 @@ TEST_F(RecordingTest, UpdateTrialAmountChangesOnlyTheParticipantsRow) {
     EXPECT_EQ(rows[1]["AmountInTank"], 1.0);
     EXPECT_EQ(rows[2]["AmountInTank"], 42.5);  // names match regardless of letter case
     const db::Query query = TrialSummaryQuery(run);
-    EXPECT_EQ(query.sql, "select * from datTrialSummary where Version=? and Subject=? and Trial=?");
+    EXPECT_EQ(
+        query.sql,
+        R"(select * from "datTrialSummary" where "Version"=$1 and "Subject"=$2 and "Trial"=$3)");
     EXPECT_EQ(query.parameters, (QVariantList{"v'1", "O'Brien", 3}));
 }
 

@@ -3,6 +3,10 @@
 // engine holds it. The location chooses the engine (a file path: the encrypted file). Both
 // are RAII objects that cannot be copied; every failure is raised as db::Error with the
 // engine's number.
+//
+// Every engine takes an SQL text as it is written, so a text serves both when it quotes each
+// table and column name in its stored spelling ("GoalLinePoisition"; a file matches it in any
+// letter case, a server exactly) and numbers its parameters $1, $2, ...
 
 #include <QByteArray>
 #include <QString>
@@ -177,8 +181,8 @@ class Statement {
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    // Binds by 1-based position. A bool binds -1 or 0; dates and times bind as
-    // "yyyy-MM-dd" and "HH:mm:ss" texts.
+    // Binds the parameter $N of the text at position N, wherever and however often it
+    // stands. A bool binds -1 or 0; dates and times bind as "yyyy-MM-dd" and "HH:mm:ss" texts.
     void bind(int position, const QVariant& value);
     void bindText(int position, std::string_view utf8);
     void bindDouble(int position, double value);
