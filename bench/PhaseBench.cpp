@@ -2,8 +2,8 @@
 // run of 50 periods whose pauses are all 20 ms records into a database on a RAM disk (so the
 // figure is the program's, not the disk's flush time). For each step the time from the start
 // of its timer handler to the start of the next step's, less the 20 ms between them, is the
-// step's own work (its database writes included) plus the timer's lateness; the figure is the
-// 95th percentile of these, in milliseconds.
+// step's own work plus the timer's lateness; the figure is the 95th percentile of these, in
+// milliseconds. The rows are written as the station writes them, off the window's thread.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,6 +20,8 @@
 #include "core/RunRecord.h"
 #include "db/Engine.h"
 #include "db/Schema.h"
+#include "recording/BackgroundRecorder.h"
+#include "recording/RetryPolicy.h"
 #include "runtime/ProgramEnd.h"
 #include "screens/common/Dialogs.h"
 #include "screens/simulation/frmHydrovat.h"
@@ -142,7 +144,9 @@ double PhaseLateP95() {
     HandlerStarts starts(wake);
     QCoreApplication::instance()->installEventFilter(&starts);
     {
-        frmHydrovat form(run);
+        recording::AskingRetryPolicy policy(&dialogs);
+        recording::BackgroundRecorder recorder(run.session.databasePath, policy);
+        frmHydrovat form(run, {}, &recorder);
         wake.start(50);
         QElapsedTimer limit;
         limit.start();

@@ -513,7 +513,9 @@ TEST_F(PeriodCycle, NothingIsRecordedOnceTheRunHasEnded) {
     form.userFlowsTimer.arm(1);
     form.environmentPhaseEndTimer.arm(1);
     form.periodTimer.setEnabled(false);
-    EXPECT_THROW(form.onPeriodTimer(), runtime::ProgramEnded);
+    // The earnings wait for the run's rows, so the end is kept for the loop that runs the run.
+    form.onPeriodTimer();
+    EXPECT_THROW(runtime::RaiseKeptEnd(), runtime::ProgramEnded);
     for (const ui::FormTimer* timer :
          {&form.storeOrdersTimer, &form.periodTimer, &form.userFlowsTimer, &form.userPhaseEndTimer,
           &form.environmentPipesTimer, &form.environmentPhaseEndTimer}) {

@@ -20,34 +20,15 @@ const QString CrLf = QStringLiteral("\r\n");
 // "Problems opening table": Yes returns (the caller repeats the step), No ends the program,
 // saying that the database stopped the session.
 void AskProblemsOpening(Run& run, const db::Error& error, const QString& status) {
-    const QString text = QCoreApplication::translate("TableAccess", "Error %1: %2")
-                             .arg(error.number())
-                             .arg(error.description()) +
-                         CrLf +
-                         QCoreApplication::translate("TableAccess", "Status was %1").arg(status) +
-                         CrLf + QCoreApplication::translate("TableAccess", "Retry?");
-    if (run.ask(text, runtime::Buttons::YesNo, runtime::Icon::None,
-                QCoreApplication::translate("TableAccess", "Problems opening table")) ==
-        runtime::Answer::No) {
+    if (run.ask(db::ProblemsOpeningQuestion(error, status)) == runtime::Answer::No) {
         EndAfterDatabaseFailure(run, error, status);
     }
 }
 
 bool AskRetry(const Run& run, const db::Error& error, const QString& source,
               const QString& status) {
-    const QString title =
-        QCoreApplication::translate("TableAccess", "Error %1: %2").arg(error.number()).arg(status);
-    const QString text = error.description() + CrLf + source + CrLf +
-                         QCoreApplication::translate("TableAccess", "Retry? (No to quit)");
-    return run.ask(text, runtime::Buttons::YesNo, runtime::Icon::Question, title) ==
-           runtime::Answer::Yes;
+    return run.ask(db::RetryQuestion(error, source, status)) == runtime::Answer::Yes;
 }
-
-// A neighbour's commit holds the file for some milliseconds. Reads and the opening of a write
-// wait that out in the engine, too briefly to be felt, instead of failing at once: a failed try
-// costs a back-off pause, and under steady recording tries that only sample the lock keep
-// meeting commits.
-constexpr int OpenWaitMilliseconds = 100;
 
 // The run's connection, shared with the caller: an event handled during a wait may let the
 // run's go while the caller still uses it.
@@ -55,7 +36,7 @@ std::shared_ptr<db::Connection> HeldConnection(Run& run) {
     if (!run.session.connection.held) {
         run.session.connection.held =
             std::make_shared<db::Connection>(DatabasePath(run), db::DatabasePassword(),
-                                             db::OpenMode::ReadWrite, OpenWaitMilliseconds);
+                                             db::OpenMode::ReadWrite, db::OpenWaitMilliseconds);
     }
     return run.session.connection.held;
 }
@@ -70,7 +51,7 @@ auto Retrying(Run& run, const QString& source, const QString& status, Step&& ste
     for (;;) {
         try {
             const std::shared_ptr<db::Connection> connection = HeldConnection(run);
-            connection->setBusyTimeout(OpenWaitMilliseconds);
+            connection->setBusyTimeout(db::OpenWaitMilliseconds);
             return step(*connection);
         } catch (const db::Error& error) {
             const db::ErrorReaction reaction = db::ReactionTo(error.number());
@@ -145,6 +126,25 @@ QString SqlText(const QString& value) {
 }
 
 namespace db {
+
+runtime::Question ProblemsOpeningQuestion(const Error& error, const QString& status) {
+    const QString text = QCoreApplication::translate("TableAccess", "Error %1: %2")
+                             .arg(error.number())
+                             .arg(error.description()) +
+                         CrLf +
+                         QCoreApplication::translate("TableAccess", "Status was %1").arg(status) +
+                         CrLf + QCoreApplication::translate("TableAccess", "Retry?");
+    return {text, QCoreApplication::translate("TableAccess", "Problems opening table"),
+            runtime::Buttons::YesNo, runtime::Icon::None};
+}
+
+runtime::Question RetryQuestion(const Error& error, const QString& source, const QString& status) {
+    const QString title =
+        QCoreApplication::translate("TableAccess", "Error %1: %2").arg(error.number()).arg(status);
+    const QString text = error.description() + CrLf + source + CrLf +
+                         QCoreApplication::translate("TableAccess", "Retry? (No to quit)");
+    return {text, title, runtime::Buttons::YesNo, runtime::Icon::Question};
+}
 
 ErrorReaction ReactionTo(int errorNumber) {
     switch (errorNumber) {

@@ -11,6 +11,7 @@
 #include "core/RunRecord.h"
 #include "db/Engine.h"
 #include "db/Rows.h"
+#include "runtime/Questions.h"
 
 // The station's own database: the program's folder followed by "/data/" and "Hydrovat.mdb".
 QString DatabasePath();
@@ -35,6 +36,12 @@ QString SqlText(const QString& value);
 
 namespace db {
 
+// "Problems opening table": Yes repeats the failed step, No ends the run.
+runtime::Question ProblemsOpeningQuestion(const Error& error, const QString& status);
+// The question after ten back-offs, titled "Error N: status": Yes waits again, No asks
+// ProblemsOpeningQuestion.
+runtime::Question RetryQuestion(const Error& error, const QString& source, const QString& status);
+
 // What the table access does about an engine error while opening.
 enum class ErrorReaction {
     BackOff,       // locking conflicts and the like: wait a growing, random time, then retry
@@ -47,6 +54,12 @@ ErrorReaction ReactionTo(int errorNumber);
 // A conflict with another station that passes by itself (a lock, a row changed under us):
 // waited for and tried again before the user is troubled.
 bool PassesByItself(int errorNumber);
+
+// A neighbour's commit holds the file for some milliseconds. Reads and the opening of a write
+// wait that out in the engine, too briefly to be felt, instead of failing at once: a failed try
+// costs a back-off pause, and under steady recording tries that only sample the lock keep
+// meeting commits.
+constexpr int OpenWaitMilliseconds = 100;
 
 // Back-offs before the user is asked whether to go on retrying.
 constexpr int RetriesBeforeQuestion = 10;

@@ -171,13 +171,29 @@ void Program::Main() {
     LogIn();
     language_.speak(config::LanguageCode(run_.setup.Language));
     PrepareRun();
-    screen_ = std::make_unique<frmHydrovat>(run_, scale_);
+    ShowSimulationScreen();
+}
+
+void Program::ShowSimulationScreen() {
+    recorder_ = std::make_unique<recording::BackgroundRecorder>(DatabasePath(run_), retryPolicy_);
+    recorder_->onStopped(
+        [this](const recording::WriteFailure& failure) { EndAfterRecordingStopped(failure); });
+    screen_ = std::make_unique<frmHydrovat>(run_, scale_, recorder_.get());
     screen_->show();
 }
 
+// The person declined to retry a failed write: the run stops with what is committed kept.
+void Program::EndAfterRecordingStopped(const recording::WriteFailure& failure) {
+    runtime::HandleEvent([this, &failure] {
+        if (screen_) screen_->StopCycleTimers();
+        EndAfterDatabaseFailure(run_, failure.error(), failure.status);
+    });
+}
+
 void Program::CloseSession() {
-    ReleaseRun(run_);
     screen_.reset();
+    recorder_.reset();
+    ReleaseRun(run_);
     login_.reset();
 }
 

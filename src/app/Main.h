@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "core/RunRecord.h"
+#include "recording/BackgroundRecorder.h"
+#include "recording/RetryPolicy.h"
 #include "screens/common/Dialogs.h"
 #include "screens/common/Language.h"
 #include "screens/common/Twips.h"
@@ -26,8 +28,8 @@ class Program {
     // message naming what is wrong.
     void Main();
 
-    // Once the run has ended, however it did: gives the run's claim up and closes its windows,
-    // which must go before the application.
+    // Once the run has ended, however it did: closes its windows, which must go before the
+    // application, writes the rows still waiting and gives the run's claim up.
     void CloseSession();
 
     // How long the splash screen stays up, in milliseconds (tests shorten it).
@@ -48,6 +50,8 @@ class Program {
     void PrepareRun();
     void FollowStationServer();
     void SpeakTheOfferedLanguage();
+    void ShowSimulationScreen();
+    void EndAfterRecordingStopped(const recording::WriteFailure& failure);
 
     // Before the windows, which go first.
     const ui::TwipScale scale_;
@@ -56,6 +60,9 @@ class Program {
     Run run_;
     int splashMilliseconds_ = 1500;
     std::unique_ptr<frmLogin> login_;
+    // The period's rows are written off the window's thread; a failed write asks the person.
+    recording::AskingRetryPolicy retryPolicy_{&dialogs_};
+    std::unique_ptr<recording::BackgroundRecorder> recorder_;
     std::unique_ptr<frmHydrovat> screen_;
 };
 

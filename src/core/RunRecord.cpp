@@ -14,8 +14,11 @@ runtime::TimeValue Run::TimeOfDay() const {
 
 runtime::Answer Run::ask(const QString& text, runtime::Buttons buttons, runtime::Icon icon,
                          const QString& title) const {
+    return ask(runtime::Question{text, title, buttons, icon});
+}
+
+runtime::Answer Run::ask(runtime::Question question) const {
+    if (question.title.isEmpty()) question.title = runtime::ApplicationTitle();
     runtime::UnattendedQuestions nobody;
-    return (asks ? *asks : nobody)
-        .ask(runtime::Question{text, title.isEmpty() ? runtime::ApplicationTitle() : title, buttons,
-                               icon});
+    return (asks ? *asks : nobody).ask(question);
 }

@@ -212,4 +212,5 @@ struct Run {
     runtime::Answer ask(const QString& text, runtime::Buttons buttons = runtime::Buttons::Ok,
                         runtime::Icon icon = runtime::Icon::None,
                         const QString& title = QString()) const;
+    runtime::Answer ask(runtime::Question question) const;
 };

@@ -5,46 +5,52 @@
 #include "recording/RecordWriter.h"
 #include "runtime/Clock.h"
 
-namespace {
+namespace recording {
 
-void AssignEvent(const Run& run, db::TableRow& record, const QString& eventType) {
+Record EventRecord(const Run& run, const QString& eventType) {
     const ExperimentSetupRecord& setup = run.setup;
     const RunStateRecord& state = run.state;
     const long trial = state.CurrentTrial;
-    record.set(QStringLiteral("Subject"), state.SubjectName);
-    record.set(QStringLiteral("Version"), state.Version);
-    record.set(QStringLiteral("eventType"), eventType);
-    record.set(QStringLiteral("EventID"), state.EventID);
-    record.set(QStringLiteral("Trial"), state.CurrentTrial);
-    record.set(QStringLiteral("Date"), run.Today());
-    record.set(QStringLiteral("Time"), run.TimeText());
-    record.set(QStringLiteral("CurrentCost"), state.CurrentCost);
-    record.set(QStringLiteral("TotCost"), state.TotCost);
-    AssignOrderColumns(run, record);
-    record.set(QStringLiteral("EnvInFlow"), ElementOrZero(state.EnvInFlow, trial));
-    record.set(QStringLiteral("EnvOutFlow"), ElementOrZero(state.EnvOutFlow, trial));
-    AssignPipelineColumns(run, record);
-    AssignTankColumns(run, record);
-    record.set(QStringLiteral("AfterEveryNTrials"), setup.AfterEveryNTrials);
-    AssignFlowFlags(run, record);
-    record.set(QStringLiteral("BonusAmount"), setup.BonusAmount);
-    record.set(QStringLiteral("CurrentBonus"), state.CurrentBonus);
-    record.set(QStringLiteral("TotBonus"), state.TotBonus);
-    record.set(QStringLiteral("LowerBoundFromGoal"), setup.LowerBoundFromGoal);
-    record.set(QStringLiteral("UpperBoundFromGoal"), setup.UpperBoundFromGoal);
-    record.set(QStringLiteral("ExperimentTimeForInstructions"),
-               setup.ExperimentTimeForInstructions);
-    record.set(QStringLiteral("MaxNumberOfAScenarioType"), setup.MaxNumberOfAScenarioType);
-    SetFlag(record, QStringLiteral("IsTimeDriven"), setup.IsTimeDriven);
-    SetFlag(record, QStringLiteral("IsBonusOnTimeGap"), setup.IsBonusOnTimeGap);
-    record.set(QStringLiteral("TimeBetweenEnvTries"), setup.TimeBetweenEnvTries);
-    record.set(QStringLiteral("deltaTmeBetweenEnvUsr"), setup.deltaTmeBetweenEnvUsr);
+    Columns row;
+    row.reserve(48);
+    row.emplace_back(QStringLiteral("Subject"), state.SubjectName);
+    row.emplace_back(QStringLiteral("Version"), state.Version);
+    row.emplace_back(QStringLiteral("eventType"), eventType);
+    row.emplace_back(QStringLiteral("EventID"), state.EventID);
+    row.emplace_back(QStringLiteral("Trial"), state.CurrentTrial);
+    row.emplace_back(QStringLiteral("Date"), run.Today());
+    row.emplace_back(QStringLiteral("Time"), run.TimeText());
+    row.emplace_back(QStringLiteral("CurrentCost"), state.CurrentCost);
+    row.emplace_back(QStringLiteral("TotCost"), state.TotCost);
+    AddOrderColumns(run, row);
+    row.emplace_back(QStringLiteral("EnvInFlow"), ElementOrZero(state.EnvInFlow, trial));
+    row.emplace_back(QStringLiteral("EnvOutFlow"), ElementOrZero(state.EnvOutFlow, trial));
+    AddPipelineColumns(run, row);
+    AddTankColumns(run, row);
+    row.emplace_back(QStringLiteral("AfterEveryNTrials"), setup.AfterEveryNTrials);
+    AddFlowFlags(run, row);
+    row.emplace_back(QStringLiteral("BonusAmount"), setup.BonusAmount);
+    row.emplace_back(QStringLiteral("CurrentBonus"), state.CurrentBonus);
+    row.emplace_back(QStringLiteral("TotBonus"), state.TotBonus);
+    row.emplace_back(QStringLiteral("LowerBoundFromGoal"), setup.LowerBoundFromGoal);
+    row.emplace_back(QStringLiteral("UpperBoundFromGoal"), setup.UpperBoundFromGoal);
+    row.emplace_back(QStringLiteral("ExperimentTimeForInstructions"),
+                     setup.ExperimentTimeForInstructions);
+    row.emplace_back(QStringLiteral("MaxNumberOfAScenarioType"), setup.MaxNumberOfAScenarioType);
+    AddFlag(row, QStringLiteral("IsTimeDriven"), setup.IsTimeDriven);
+    AddFlag(row, QStringLiteral("IsBonusOnTimeGap"), setup.IsBonusOnTimeGap);
+    row.emplace_back(QStringLiteral("TimeBetweenEnvTries"), setup.TimeBetweenEnvTries);
+    row.emplace_back(QStringLiteral("deltaTmeBetweenEnvUsr"), setup.deltaTmeBetweenEnvUsr);
+    return {QStringLiteral("datExperimentTrials"),
+            QStringLiteral("Recording data"),
+            std::move(row),
+            std::nullopt,
+            {},
+            NewWriteKey()};
 }
 
-}  // namespace
+}  // namespace recording
 
 void RecordEvent(Run& run, const QString& eventType) {
-    const QString table = QStringLiteral("datExperimentTrials");
-    InsertRecord(run, table, QStringLiteral("Recording data"),
-                 [&](db::TableRow& record) { AssignEvent(run, record, eventType); });
+    recording::StoreNow(run, recording::EventRecord(run, eventType));
 }

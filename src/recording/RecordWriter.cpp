@@ -18,10 +18,8 @@ const QString kLineBreak = QStringLiteral("\r\n");
 // stopped the session.
 void AskToWriteAgain(const Run& run, const runtime::RuntimeError& error, const QString& table,
                      const QString& status) {
-    const runtime::Answer answer =
-        run.ask(WriteFailureText(error.number(), error.description(), table, status),
-                runtime::Buttons::YesNo, runtime::Icon::Question, WriteFailureTitle());
-    if (answer != runtime::Answer::Yes) EndAfterDatabaseFailure(run, error, status);
+    if (run.ask(WriteFailureQuestion(error, table, status)) != runtime::Answer::Yes)
+        EndAfterDatabaseFailure(run, error, status);
 }
 
 // Whether the row of a write is stored: a write whose commit reached the server but whose reply
@@ -44,18 +42,7 @@ constexpr int CommitWaitMilliseconds = 1000;
 void TryWrite(Run& run, const QString& table, const QString& status,
               const std::function<void(db::Connection&)>& write) {
     const std::unique_ptr<db::Transaction> transaction = BeginWrite(run, table, status);
-    db::Connection& connection = RunConnection(run);
-    connection.setBusyTimeout(CommitWaitMilliseconds);
-    try {
-        write(connection);
-        transaction->commit();
-    } catch (const db::Error& error) {
-        if (error.number() != db::errors::FileLockRefused) throw;
-        // The engine's words say why: another station's lock, or a lost server.
-        throw db::Error(
-            db::errors::RowLocked,
-            QStringLiteral("Could not update table '%1': %2").arg(table, error.description()));
-    }
+    CommitWrite(RunConnection(run), *transaction, table, write);
 }
 
 // WriteRecord for a write that may carry the key writeKey: keyed tells, once write has run,
@@ -88,8 +75,29 @@ void StoreRecord(Run& run, const QString& table, const QString& status,
 
 }  // namespace
 
+void CommitWrite(db::Connection& connection, db::Transaction& transaction, const QString& table,
+                 const std::function<void(db::Connection&)>& write) {
+    connection.setBusyTimeout(CommitWaitMilliseconds);
+    try {
+        write(connection);
+        transaction.commit();
+    } catch (const db::Error& error) {
+        if (error.number() != db::errors::FileLockRefused) throw;
+        // The engine's words say why: another station's lock, or a lost server.
+        throw db::Error(
+            db::errors::RowLocked,
+            QStringLiteral("Could not update table '%1': %2").arg(table, error.description()));
+    }
+}
+
 QString WriteFailureTitle() {
     return QStringLiteral("Problems writing table");
+}
+
+runtime::Question WriteFailureQuestion(const runtime::RuntimeError& error, const QString& table,
+                                       const QString& status) {
+    return {WriteFailureText(error.number(), error.description(), table, status),
+            WriteFailureTitle(), runtime::Buttons::YesNo, runtime::Icon::Question};
 }
 
 QString WriteFailureText(int number, const QString& description, const QString& table,
@@ -109,7 +117,7 @@ void InsertRecord(Run& run, const QString& table, const QString& status,
                   const std::function<void(db::TableRow&)>& assign) {
     // One key for every try of this write: a try that finds it stored is done. Registrations
     // carry no key (their own unique key tells two stations apart).
-    const QString writeKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString writeKey = recording::NewWriteKey();
     bool keyed = false;
     StoreRecord(
         run, table, status,
@@ -134,6 +142,59 @@ bool UpdateRecord(Run& run, const QString& table, const db::Query& condition, co
     return found;
 }
 
+namespace recording {
+
+QString NewWriteKey() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+void SetColumns(db::TableRow& row, const Columns& columns) {
+    for (const auto& [column, value] : columns) row.set(column, value);
+}
+
+namespace {
+
+void AppendRow(db::Connection& connection, const Record& record, const Columns& columns) {
+    db::TableRow row(connection, record.table);
+    if (row.has(QLatin1String(db::kWriteKeyColumn)))
+        row.set(QLatin1String(db::kWriteKeyColumn), record.writeKey);
+    SetColumns(row, columns);
+    row.insert();
+}
+
+}  // namespace
+
+void ApplyRecord(db::Connection& connection, const Record& record) {
+    if (!record.existingRow) return AppendRow(connection, record, record.columns);
+    db::TableRow row(connection, record.table);
+    SetColumns(row, record.columns);
+    if (!row.updateFirst(record.existingRow->sql, record.existingRow->parameters))
+        AppendRow(connection, record, record.columnsIfAppended);
+}
+
+bool StoredBefore(db::Connection& connection, const Record& record) {
+    if (!db::TableRow(connection, record.table).has(QLatin1String(db::kWriteKeyColumn)))
+        return false;
+    return !db::Rows(connection, {QStringLiteral("SELECT %1 FROM %2 WHERE %1 = $1")
+                                      .arg(db::QuoteIdentifier(QLatin1String(db::kWriteKeyColumn)),
+                                           db::QuoteIdentifier(record.table)),
+                                  {record.writeKey}})
+                .atEnd();
+}
+
+void StoreNow(Run& run, const Record& record) {
+    bool keyed = false;
+    StoreRecord(
+        run, record.table, record.status,
+        [&](db::Connection& connection) {
+            keyed = db::TableRow(connection, record.table).has(QLatin1String(db::kWriteKeyColumn));
+            ApplyRecord(connection, record);
+        },
+        record.writeKey, keyed);
+}
+
+}  // namespace recording
+
 ScopedRecordingOff::ScopedRecordingOff(Run& run) : run_(run) {
     ++run_.session.recordingOff;
 }
@@ -146,38 +207,44 @@ void SetFlag(db::TableRow& record, const QString& column, bool value) {
     if (value) record.set(column, 1);
 }
 
+void AddFlag(recording::Columns& columns, const QString& column, bool value) {
+    if (value) columns.emplace_back(column, 1);
+}
+
 QVariant TimeField(runtime::TimeValue time) {
     return QTime(0, 0).addSecs(time.seconds);
 }
 
-void AssignTankColumns(const Run& run, db::TableRow& record) {
-    record.set(QStringLiteral("AmountInTank"), InModelUnits(run, run.state.AmountInTank));
-    record.set(QStringLiteral("GoalAmount"), InModelUnits(run, run.setup.GoalLinePosition));
-    record.set(QStringLiteral("SimulationTime"), run.setup.simTimeForTP);
-    record.set(QStringLiteral("BaseMoney"), run.setup.BaseMoney);
-    record.set(QStringLiteral("UserInflowTP"), run.state.UserInflowTP);
-    record.set(QStringLiteral("UserOutflowTP"), run.state.UserOutflowTP);
+void AddTankColumns(const Run& run, recording::Columns& columns) {
+    columns.emplace_back(QStringLiteral("AmountInTank"), InModelUnits(run, run.state.AmountInTank));
+    columns.emplace_back(QStringLiteral("GoalAmount"),
+                         InModelUnits(run, run.setup.GoalLinePosition));
+    columns.emplace_back(QStringLiteral("SimulationTime"), run.setup.simTimeForTP);
+    columns.emplace_back(QStringLiteral("BaseMoney"), run.setup.BaseMoney);
+    columns.emplace_back(QStringLiteral("UserInflowTP"), run.state.UserInflowTP);
+    columns.emplace_back(QStringLiteral("UserOutflowTP"), run.state.UserOutflowTP);
 }
 
-void AssignFlowFlags(const Run& run, db::TableRow& record) {
-    SetFlag(record, QStringLiteral("IsUserInFlow"), run.state.IsUserInFlow);
-    SetFlag(record, QStringLiteral("IsUserOutFlow"), run.state.IsUserOutFlow);
-    SetFlag(record, QStringLiteral("IsEnvInFlow"), run.state.IsEnvInFlow);
-    SetFlag(record, QStringLiteral("IsEnvOutFlow"), run.state.IsEnvOutFlow);
-    SetFlag(record, QStringLiteral("graphicalMode"), run.setup.graphicalMode);
+void AddFlowFlags(const Run& run, recording::Columns& columns) {
+    AddFlag(columns, QStringLiteral("IsUserInFlow"), run.state.IsUserInFlow);
+    AddFlag(columns, QStringLiteral("IsUserOutFlow"), run.state.IsUserOutFlow);
+    AddFlag(columns, QStringLiteral("IsEnvInFlow"), run.state.IsEnvInFlow);
+    AddFlag(columns, QStringLiteral("IsEnvOutFlow"), run.state.IsEnvOutFlow);
+    AddFlag(columns, QStringLiteral("graphicalMode"), run.setup.graphicalMode);
 }
 
-void AssignOrderColumns(const Run& run, db::TableRow& record) {
+void AddOrderColumns(const Run& run, recording::Columns& columns) {
     const long trial = run.state.CurrentTrial;
-    record.set(QStringLiteral("UserInFlow"), ElementOrZero(run.state.UserInFlow, trial));
-    record.set(QStringLiteral("UserOutFlow"), ElementOrZero(run.state.UserOutFlow, trial));
+    columns.emplace_back(QStringLiteral("UserInFlow"), ElementOrZero(run.state.UserInFlow, trial));
+    columns.emplace_back(QStringLiteral("UserOutFlow"),
+                         ElementOrZero(run.state.UserOutFlow, trial));
 }
 
-void AssignPipelineColumns(const Run& run, db::TableRow& record) {
+void AddPipelineColumns(const Run& run, recording::Columns& columns) {
     const long trial = run.state.CurrentTrial;
-    record.set(QStringLiteral("BackOrder"), ElementOrZero(run.state.BackOrder, trial));
-    record.set(QStringLiteral("ForwardDischarge"),
-               ElementOrZero(run.state.ForwardDischarge, trial));
-    record.set(QStringLiteral("TotalBackOrder"), run.state.TotalBackOrder);
-    record.set(QStringLiteral("TotalForwardDischarge"), run.state.TotalForwardDischarge);
+    columns.emplace_back(QStringLiteral("BackOrder"), ElementOrZero(run.state.BackOrder, trial));
+    columns.emplace_back(QStringLiteral("ForwardDischarge"),
+                         ElementOrZero(run.state.ForwardDischarge, trial));
+    columns.emplace_back(QStringLiteral("TotalBackOrder"), run.state.TotalBackOrder);
+    columns.emplace_back(QStringLiteral("TotalForwardDischarge"), run.state.TotalForwardDischarge);
 }

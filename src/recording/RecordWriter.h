@@ -12,7 +12,15 @@
 
 #include "core/RunRecord.h"
 #include "db/Rows.h"
+#include "recording/Record.h"
 #include "runtime/Clock.h"
+#include "runtime/Questions.h"
+#include "runtime/RuntimeError.h"
+
+// The end of one try of a write whose transaction is open: write run and committed. A lock that
+// the commit cannot take within a second is raised as RowLocked with the engine's words.
+void CommitWrite(db::Connection& connection, db::Transaction& transaction, const QString& table,
+                 const std::function<void(db::Connection&)>& write);
 
 // Runs write on the run's connection in one write transaction (joining one the run holds) and
 // commits it. On a failure nothing of the try stays stored before it is tried again.
@@ -44,20 +52,23 @@ class ScopedRecordingOff {
 QString WriteFailureTitle();
 QString WriteFailureText(int number, const QString& description, const QString& table,
                          const QString& status);
+runtime::Question WriteFailureQuestion(const runtime::RuntimeError& error, const QString& table,
+                                       const QString& status);
 
 // A true flag is written as 1; a false one is left unassigned, so the column keeps its
 // default (false).
 void SetFlag(db::TableRow& record, const QString& column, bool value);
+void AddFlag(recording::Columns& columns, const QString& column, bool value);
 
 // Columns that the event log and the period summary share, in their order: AmountInTank,
 // GoalAmount (both in model units), SimulationTime, BaseMoney, UserInflowTP, UserOutflowTP;
 // and the flags IsUserInFlow, IsUserOutFlow, IsEnvInFlow, IsEnvOutFlow, graphicalMode.
-void AssignTankColumns(const Run& run, db::TableRow& record);
+void AddTankColumns(const Run& run, recording::Columns& columns);
 // UserInFlow and UserOutFlow: the orders of the current period.
-void AssignOrderColumns(const Run& run, db::TableRow& record);
+void AddOrderColumns(const Run& run, recording::Columns& columns);
 // BackOrder and ForwardDischarge of the current period, TotalBackOrder, TotalForwardDischarge.
-void AssignPipelineColumns(const Run& run, db::TableRow& record);
-void AssignFlowFlags(const Run& run, db::TableRow& record);
+void AddPipelineColumns(const Run& run, recording::Columns& columns);
+void AddFlowFlags(const Run& run, recording::Columns& columns);
 
 // A time-of-day value as a time column holds it.
 QVariant TimeField(runtime::TimeValue time);

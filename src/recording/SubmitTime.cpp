@@ -4,16 +4,27 @@
 #include "recording/RecordWriter.h"
 #include "runtime/Clock.h"
 
+namespace recording {
+
+Record SubmitTimeRecord(const Run& run) {
+    // When the participant paces the periods, PeriodEndTime was set at the press.
+    const runtime::TimeValue pressed =
+        run.setup.IsTimeDriven ? run.state.SubmitTime : run.state.PeriodEndTime;
+    Columns row{{QStringLiteral("Subject"), run.state.SubjectName},
+                {QStringLiteral("Version"), run.state.Version},
+                {QStringLiteral("Trial"), run.state.CurrentTrial},
+                {QStringLiteral("Date"), run.Today()},
+                {QStringLiteral("SubmitClickTime"), TimeField(pressed)}};
+    return {QStringLiteral("datUserTimesSummary"),
+            QStringLiteral("Recording data"),
+            std::move(row),
+            std::nullopt,
+            {},
+            NewWriteKey()};
+}
+
+}  // namespace recording
+
 void RecordSubmitTime(Run& run) {
-    const QString table = QStringLiteral("datUserTimesSummary");
-    InsertRecord(run, table, QStringLiteral("Recording data"), [&run](db::TableRow& record) {
-        // When the participant paces the periods, PeriodEndTime was set at the press.
-        const runtime::TimeValue pressed =
-            run.setup.IsTimeDriven ? run.state.SubmitTime : run.state.PeriodEndTime;
-        record.set(QStringLiteral("Subject"), run.state.SubjectName);
-        record.set(QStringLiteral("Version"), run.state.Version);
-        record.set(QStringLiteral("Trial"), run.state.CurrentTrial);
-        record.set(QStringLiteral("Date"), run.Today());
-        record.set(QStringLiteral("SubmitClickTime"), TimeField(pressed));
-    });
+    recording::StoreNow(run, recording::SubmitTimeRecord(run));
 }

@@ -1,5 +1,11 @@
 #pragma once
 #include "core/RunRecord.h"
+#include "recording/Record.h"
 
-// Appends one row to datUserTimesSummary for a Submit press.
+namespace recording {
+// The row of datUserTimesSummary for the Submit just pressed.
+Record SubmitTimeRecord(const Run& run);
+}  // namespace recording
+
+// Appends that row now.
 void RecordSubmitTime(Run& run);

@@ -1,7 +1,5 @@
 #include "recording/TrialSummary.h"
 
-#include <functional>
-
 #include "access/TableAccess.h"
 #include "core/RunRecord.h"
 #include "core/RunValues.h"
@@ -21,50 +19,52 @@ QVariant OrderValue(const QString& boxText, const std::vector<double>& orders, l
 // The columns written when a period begins. The row is created before CurrentTrial
 // advances: the user flows are those of the period that ends, the environment's those of
 // the period that begins.
-void AssignStart(const Run& run, db::TableRow& record, long beginning, const QString& inflowText,
-                 const QString& outflowText) {
+void AddStart(const Run& run, recording::Columns& row, long beginning, const QString& inflowText,
+              const QString& outflowText) {
     const ExperimentSetupRecord& setup = run.setup;
     const RunStateRecord& state = run.state;
     const long ending = beginning - 1;
-    record.set(QStringLiteral("Subject"), state.SubjectName);
-    record.set(QStringLiteral("Version"), state.Version);
-    record.set(QStringLiteral("Trial"), static_cast<qint32>(beginning));
-    record.set(QStringLiteral("Date"), run.Today());
-    record.set(QStringLiteral("startTime"), TimeField(state.PeriodStartTime));
-    record.set(QStringLiteral("endTime"), TimeField(state.PeriodEndTime));
-    record.set(QStringLiteral("UserInFlow"), OrderValue(inflowText, state.UserInFlow, ending));
-    record.set(QStringLiteral("UserOutFlow"), OrderValue(outflowText, state.UserOutFlow, ending));
-    record.set(QStringLiteral("EnvInFlow"), ElementOrZero(state.EnvInFlow, beginning));
-    record.set(QStringLiteral("EnvOutFlow"), ElementOrZero(state.EnvOutFlow, beginning));
-    AssignTankColumns(run, record);
-    AssignFlowFlags(run, record);
-    record.set(QStringLiteral("TotBonus"), state.TotBonus);
-    record.set(QStringLiteral("LowerBoundFromGoal"), setup.LowerBoundFromGoal);
-    record.set(QStringLiteral("UpperBoundFromGoal"), setup.UpperBoundFromGoal);
+    row.emplace_back(QStringLiteral("Subject"), state.SubjectName);
+    row.emplace_back(QStringLiteral("Version"), state.Version);
+    row.emplace_back(QStringLiteral("Trial"), static_cast<qint32>(beginning));
+    row.emplace_back(QStringLiteral("Date"), run.Today());
+    row.emplace_back(QStringLiteral("startTime"), TimeField(state.PeriodStartTime));
+    row.emplace_back(QStringLiteral("endTime"), TimeField(state.PeriodEndTime));
+    row.emplace_back(QStringLiteral("UserInFlow"),
+                     OrderValue(inflowText, state.UserInFlow, ending));
+    row.emplace_back(QStringLiteral("UserOutFlow"),
+                     OrderValue(outflowText, state.UserOutFlow, ending));
+    row.emplace_back(QStringLiteral("EnvInFlow"), ElementOrZero(state.EnvInFlow, beginning));
+    row.emplace_back(QStringLiteral("EnvOutFlow"), ElementOrZero(state.EnvOutFlow, beginning));
+    AddTankColumns(run, row);
+    AddFlowFlags(run, row);
+    row.emplace_back(QStringLiteral("TotBonus"), state.TotBonus);
+    row.emplace_back(QStringLiteral("LowerBoundFromGoal"), setup.LowerBoundFromGoal);
+    row.emplace_back(QStringLiteral("UpperBoundFromGoal"), setup.UpperBoundFromGoal);
 }
 
 // The columns overwritten at the end of period CurrentTrial; the amount in model units.
-void AssignEnd(const Run& run, db::TableRow& record, double amountInTank) {
+void AddEnd(const Run& run, recording::Columns& row, double amountInTank) {
     const RunStateRecord& state = run.state;
-    record.set(QStringLiteral("AmountInTank"), amountInTank);
-    record.set(QStringLiteral("CurrentBonus"), state.CurrentBonus);
-    record.set(QStringLiteral("TotBonus"), state.TotBonus);
-    record.set(QStringLiteral("CurrentCost"), state.CurrentCost);
-    record.set(QStringLiteral("TotCost"), state.TotCost);
-    if (run.setup.IsTimeDriven) AssignOrderColumns(run, record);
-    AssignPipelineColumns(run, record);
+    row.emplace_back(QStringLiteral("AmountInTank"), amountInTank);
+    row.emplace_back(QStringLiteral("CurrentBonus"), state.CurrentBonus);
+    row.emplace_back(QStringLiteral("TotBonus"), state.TotBonus);
+    row.emplace_back(QStringLiteral("CurrentCost"), state.CurrentCost);
+    row.emplace_back(QStringLiteral("TotCost"), state.TotCost);
+    if (run.setup.IsTimeDriven) AddOrderColumns(run, row);
+    AddPipelineColumns(run, row);
 }
 
 // A period played again after an interruption starts from a row as a new one is: no end
-// values, and false flags (AssignStart leaves false flags unassigned).
-void ClearForNewAttempt(db::TableRow& record) {
+// values, and false flags (AddStart leaves false flags unassigned).
+void AddClearedForNewAttempt(recording::Columns& row) {
     for (const char* column : {"CurrentBonus", "CurrentCost", "TotCost", "BackOrder",
                                "ForwardDischarge", "TotalBackOrder", "TotalForwardDischarge"}) {
-        record.set(QString::fromLatin1(column), QVariant());
+        row.emplace_back(QString::fromLatin1(column), QVariant());
     }
     for (const char* flag :
          {"IsUserInFlow", "IsUserOutFlow", "IsEnvInFlow", "IsEnvOutFlow", "graphicalMode"}) {
-        record.set(QString::fromLatin1(flag), 0);
+        row.emplace_back(QString::fromLatin1(flag), 0);
     }
 }
 
@@ -75,28 +75,49 @@ db::Query SummaryRowOf(const Run& run, long trial) {
             {run.state.Version, run.state.SubjectName, qlonglong(trial)}};
 }
 
-// Edits the period's row when it exists; false when there is none.
-bool EditSummaryRow(Run& run, long trial, const QString& status,
-                    const std::function<void(db::TableRow&)>& assign) {
-    return UpdateRecord(run, kTable, SummaryRowOf(run, trial), status, assign);
+recording::Record SummaryRecord(const Run& run, long trial, const QString& status,
+                                recording::Columns changes, recording::Columns whole) {
+    return {kTable,
+            status,
+            std::move(changes),
+            SummaryRowOf(run, trial),
+            std::move(whole),
+            recording::NewWriteKey()};
 }
 
 }  // namespace
 
-void RecordTrialSummary(Run& run, const QString& inflowText, const QString& outflowText) {
+namespace recording {
+
+Record PeriodBegunRecord(const Run& run, const QString& inflowText, const QString& outflowText) {
     const long beginning = run.state.CurrentTrial + 1L;
-    const auto assign = [&](db::TableRow& record) {
-        AssignStart(run, record, beginning, inflowText, outflowText);
-    };
-    // A period begun before an interruption keeps its one row: the new attempt takes it over.
-    const bool begunBefore =
-        EditSummaryRow(run, beginning, QStringLiteral("Recording data"), [&](db::TableRow& record) {
-            ClearForNewAttempt(record);
-            assign(record);
-        });
-    if (!begunBefore) {
-        InsertRecord(run, kTable, QStringLiteral("Recording data"), assign);
-    }
+    Columns start;
+    AddStart(run, start, beginning, inflowText, outflowText);
+    Columns restarted;
+    AddClearedForNewAttempt(restarted);
+    restarted.insert(restarted.end(), start.begin(), start.end());
+    return SummaryRecord(run, beginning, QStringLiteral("Recording data"), std::move(restarted),
+                         std::move(start));
+}
+
+Record PeriodScoredRecord(const Run& run) {
+    const double amount = InModelUnits(run, run.state.AmountInTank);
+    Columns end;
+    AddEnd(run, end, amount);
+    // Appended when the row of this period was never created (or was removed): complete, as
+    // it would have been created at the start of the period and completed now. The entry
+    // boxes of that moment are unknown, so the stored orders are recorded.
+    Columns whole;
+    AddStart(run, whole, run.state.CurrentTrial, QStringLiteral("0"), QStringLiteral("0"));
+    whole.insert(whole.end(), end.begin(), end.end());
+    return SummaryRecord(run, run.state.CurrentTrial, QStringLiteral("Recording Amount"),
+                         std::move(end), std::move(whole));
+}
+
+}  // namespace recording
+
+void RecordTrialSummary(Run& run, const QString& inflowText, const QString& outflowText) {
+    recording::StoreNow(run, recording::PeriodBegunRecord(run, inflowText, outflowText));
     run.state.PeriodStartTime = runtime::TimeValue{};
     run.state.PeriodEndTime = runtime::TimeValue{};
 }
@@ -107,21 +128,13 @@ db::Query TrialSummaryQuery(const Run& run) {
 }
 
 void UpdateTrialAmount(Run& run) {
-    const QString status = QStringLiteral("Recording Amount");
-    const double amount = InModelUnits(run, run.state.AmountInTank);
-    const auto assignEnd = [&run, amount](db::TableRow& record) { AssignEnd(run, record, amount); };
-    if (EditSummaryRow(run, run.state.CurrentTrial, status, assignEnd)) return;
-    // The row of this period was never created (or was removed): append it complete, as
-    // it would have been created at the start of the period and completed now. The entry
-    // boxes of that moment are unknown, so the stored orders are recorded.
-    InsertRecord(run, kTable, status, [&](db::TableRow& record) {
-        AssignStart(run, record, run.state.CurrentTrial, QStringLiteral("0"), QStringLiteral("0"));
-        assignEnd(record);
-    });
+    recording::StoreNow(run, recording::PeriodScoredRecord(run));
 }
 
 void CompleteRestoredTrialSummary(Run& run) {
-    EditSummaryRow(
-        run, run.state.CurrentTrial, QStringLiteral("Recording Amount"),
-        [&run](db::TableRow& record) { AssignEnd(run, record, run.state.AmountInTank); });
+    recording::Columns end;
+    AddEnd(run, end, run.state.AmountInTank);
+    UpdateRecord(run, kTable, SummaryRowOf(run, run.state.CurrentTrial),
+                 QStringLiteral("Recording Amount"),
+                 [&end](db::TableRow& row) { recording::SetColumns(row, end); });
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -34,6 +35,11 @@ class Questions {
   public:
     virtual ~Questions() = default;
     virtual Answer ask(const Question& question) = 0;
+    // Asks without waiting for the answer: answered gets it once it is given. Here at once;
+    // a window shows the question and answers when it is closed.
+    virtual void askLater(const Question& question, std::function<void(Answer)> answered) {
+        answered(ask(question));
+    }
 };
 
 // Answers from a queue and keeps every question asked. An unscripted Yes/No question is

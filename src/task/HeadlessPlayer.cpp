@@ -6,8 +6,10 @@ namespace period {
 
 HeadlessPlayer::HeadlessPlayer(Run& run) : HeadlessPlayer(run, QDateTime()) {}
 
-HeadlessPlayer::HeadlessPlayer(Run& run, const QDateTime& start)
-    : run_(run), cycle_(run, *this, clock_) {
+HeadlessPlayer::HeadlessPlayer(Run& run, const QDateTime& start, recording::Recorder* recorder)
+    : run_(run),
+      directRecorder_(run),
+      cycle_(run, *this, clock_, recorder ? *recorder : directRecorder_) {
     if (start.isValid()) {
         run_.clock = [this, start] { return start.addMSecs(clock_.now()); };
         keepsRunClock_ = true;

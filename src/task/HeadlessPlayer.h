@@ -1,6 +1,7 @@
 #pragma once
 // A participant's run without a screen: the period cycle on a simulated clock, the two
-// order boxes and Submit kept as plain values, nothing drawn. The run must be prepared as
+// order boxes and Submit kept as plain values, nothing drawn. Its records are stored as they
+// are made, on the run's own connection, unless a recorder is given. The run must be prepared as
 // for the simulation screen (login, start-up loads, InitRun); creating the player does what
 // the screen's load does. Players of different runs may be played in turn or side by side.
 
@@ -10,6 +11,7 @@
 #include <functional>
 #include <utility>
 
+#include "recording/Recorder.h"
 #include "task/PeriodCycle.h"
 #include "task/SimulatedClock.h"
 
@@ -19,7 +21,7 @@ class HeadlessPlayer : private CycleView {
   public:
     explicit HeadlessPlayer(Run& run);
     // The run's clock then reads `start` plus the simulated time, while the player lives.
-    HeadlessPlayer(Run& run, const QDateTime& start);
+    HeadlessPlayer(Run& run, const QDateTime& start, recording::Recorder* recorder = nullptr);
     ~HeadlessPlayer() override;
     HeadlessPlayer(const HeadlessPlayer&) = delete;
     HeadlessPlayer& operator=(const HeadlessPlayer&) = delete;
@@ -73,6 +75,7 @@ class HeadlessPlayer : private CycleView {
     Run& run_;
     bool keepsRunClock_ = false;
     SimulatedClock clock_;
+    recording::DirectRecorder directRecorder_;
     Cycle cycle_;
     QString inflow_ = QStringLiteral("0");
     QString outflow_ = QStringLiteral("0");

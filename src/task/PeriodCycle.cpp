@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "config/ScreenSetup.h"
@@ -43,8 +44,12 @@ void ClearFlowFlags(Run& run) {
 
 }  // namespace
 
-Cycle::Cycle(Run& run, CycleView& view, StepTimers& timers)
-    : run_(run), view_(view), timers_(timers) {}
+Cycle::Cycle(Run& run, CycleView& view, StepTimers& timers, recording::Recorder& recorder)
+    : run_(run), view_(view), timers_(timers), recorder_(recorder) {
+    recorder_.onHoldingChanged([this](bool holding) {
+        if (!holding) RunHeldSteps();
+    });
+}
 
 void Cycle::Begin() {
     if (run_.state.CurrentTrial == 0) run_.state.AmountInTank = run_.setup.InitialAmountInTank;
@@ -59,6 +64,24 @@ void Cycle::Begin() {
 }
 
 void Cycle::Fire(Step step) {
+    if (!Holds(step)) RunStep(step);
+}
+
+// A question about a failed write changes nothing about the clock: a run paced by its
+// participant waits for the answer, a clock-paced run runs on with its records waiting.
+bool Cycle::Holds(Step step) {
+    if (run_.setup.IsTimeDriven || !recorder_.holding()) return false;
+    timers_.stop(step);
+    heldSteps_.push_back(step);
+    return true;
+}
+
+void Cycle::RunHeldSteps() {
+    const std::vector<Step> held = std::exchange(heldSteps_, {});
+    for (const Step step : held) RunStep(step);
+}
+
+void Cycle::RunStep(Step step) {
     switch (step) {
         case Step::StoreOrders:
             return StoreOrders();
@@ -77,27 +100,39 @@ void Cycle::Fire(Step step) {
 
 void Cycle::StopTimers() {
     for (const Step step : kAllSteps) timers_.stop(step);
+    heldSteps_.clear();
 }
 
 void Cycle::Record(const QString& eventType) {
     run_.state.EventID += 1;
-    RecordEvent(run_, eventType);
+    recorder_.record(recording::EventRecord(run_, eventType));
 }
 
-// Called once a closing row is recorded: what a database failure says is kept.
+// Called once a closing row is handed over: what a database failure says is kept, once it is.
 void Cycle::NoteIfPeriodComplete() {
-    if (!userPhaseRunning_ && !environmentPhaseDue_ && !submitPending_)
-        run_.state.LastCompletePeriod = run_.state.CurrentTrial;
+    if (userPhaseRunning_ || environmentPhaseDue_ || submitPending_) return;
+    recorder_.whenCommitted(
+        [&run = run_, period = run_.state.CurrentTrial] { run.state.LastCompletePeriod = period; });
 }
 
 void Cycle::RecordTrialSummary() {
-    ::RecordTrialSummary(run_, view_.entryText(Entry::Inflow), view_.entryText(Entry::Outflow));
+    recorder_.record(recording::PeriodBegunRecord(run_, view_.entryText(Entry::Inflow),
+                                                  view_.entryText(Entry::Outflow)));
+    run_.state.PeriodStartTime = runtime::TimeValue{};
+    run_.state.PeriodEndTime = runtime::TimeValue{};
 }
 
-// The earnings message ends the program; no step may run or record behind it.
+void Cycle::RecordPeriodScored() {
+    recorder_.record(recording::PeriodScoredRecord(run_));
+}
+
+// The earnings message ends the program; no step may run or record behind it, and it waits for
+// the run's last rows.
 void Cycle::Finish() {
     StopTimers();
-    view_.finishExperiment();
+    finished_ = true;
+    view_.setSubmitEnabled(false);
+    recorder_.whenCommitted([&view = view_] { view.finishExperiment(); });
 }
 
 // The period's phases
@@ -133,16 +168,13 @@ void Cycle::CalCost(double& amount) {
 // Submit and the period clock
 
 void Cycle::Submit() {
+    if (finished_) return;
     view_.setSubmitEnabled(false);
     submitPending_ = true;
     run_.state.SubmitTime = run_.TimeOfDay();
-    if (!run_.setup.IsTimeDriven) {
-        run_.state.PeriodEndTime = run_.TimeOfDay();
-        RecordSubmitTime(run_);
-        RecordTrialSummary();
-    } else {
-        RecordSubmitTime(run_);
-    }
+    if (!run_.setup.IsTimeDriven) run_.state.PeriodEndTime = run_.TimeOfDay();
+    recorder_.record(recording::SubmitTimeRecord(run_));
+    if (!run_.setup.IsTimeDriven) RecordTrialSummary();
     // The rest runs once the click has been handled.
     timers_.arm(Step::StoreOrders, 1);
 }
@@ -204,7 +236,7 @@ void Cycle::EndEnvironmentPhase() {
     if (rates.acts) view_.clearEnvironmentDoors();
     if (!run_.setup.IsTimeDriven) return processDecision();
     CalCost(run_.state.AmountInTank);
-    UpdateTrialAmount(run_);
+    RecordPeriodScored();
     Record(QStringLiteral("After Cost Calculation"));
     environmentPhaseDue_ = false;
     NoteIfPeriodComplete();
@@ -246,7 +278,7 @@ void Cycle::EndUserPhase() {
         view_.setEntryText(Entry::Outflow, QStringLiteral("0"));
     }
     ClearFlowFlags(run_);
-    UpdateTrialAmount(run_);
+    RecordPeriodScored();
 
     if (run_.setup.IsTimeDriven) {
         if (!run_.state.EnvActionDone) EnvironmentDecision();

@@ -1,14 +1,17 @@
 #pragma once
 // The period cycle apart from any screen: the order of a period's steps in both pacing
 // modes, chained by six one-shot timers. Every step first stops its own timer, does its
-// work on the run record (the period model, the recordings), arms the timer of the next
-// step and returns; what a step shows goes to a view. The simulation screen runs the
-// cycle on its real timers and draws what it is told; a headless player runs it on a
-// simulated clock and shows nothing.
+// work on the run record (the period model), hands what it records to a recorder, arms the
+// timer of the next step and returns; what a step shows goes to a view. The simulation screen
+// runs the cycle on its real timers and draws what it is told; a headless player runs it on a
+// simulated clock and shows nothing. A run paced by its participant holds its steps while the
+// recorder holds (a record waits for a retry or for the person's answer); a clock runs on.
 
 #include <QString>
+#include <vector>
 
 #include "core/RunRecord.h"
+#include "recording/Recorder.h"
 #include "task/PeriodModel.h"
 
 namespace period {
@@ -65,14 +68,14 @@ class CycleView {
     virtual void showPanel() = 0;
     virtual void showScore(const Score& score) = 0;
 
-    // The earnings message. The screen ends the program there; a headless view returns,
-    // and the cycle then does nothing more.
+    // The earnings message, once every record of the run is committed. The screen ends the
+    // program there; a headless view returns, and the cycle then does nothing more.
     virtual void finishExperiment() = 0;
 };
 
 class Cycle {
   public:
-    Cycle(Run& run, CycleView& view, StepTimers& timers);
+    Cycle(Run& run, CycleView& view, StepTimers& timers, recording::Recorder& recorder);
 
     // At the screen's load, once the tank's scale is placed: a fresh run starts with the
     // initial amount, the time-driven clock starts, and a time-driven run offers Submit once
@@ -87,7 +90,8 @@ class Cycle {
     void EndUserPhase();
     void ClearEnvironmentPipes();
     void EndEnvironmentPhase();
-    void Fire(Step step);  // the step whose timer fired
+    // The step whose timer fired; held while the recorder holds in a run paced by Submit.
+    void Fire(Step step);
 
     // The phases the steps start, and the scoring.
     void processDecision();
@@ -97,8 +101,12 @@ class Cycle {
     void StopTimers();
 
   private:
+    void RunStep(Step step);
+    bool Holds(Step step);
+    void RunHeldSteps();
     void Record(const QString& eventType);
     void RecordTrialSummary();
+    void RecordPeriodScored();
     void Finish();
 
     void NoteIfPeriodComplete();
@@ -106,9 +114,12 @@ class Cycle {
     Run& run_;
     CycleView& view_;
     StepTimers& timers_;
+    recording::Recorder& recorder_;
+    std::vector<Step> heldSteps_;
     bool submitPending_ = false;  // pressed, its orders not yet taken
     bool userPhaseRunning_ = false;
     bool environmentPhaseDue_ = false;  // time-driven: the period's own phase, not yet scored
+    bool finished_ = false;             // the last period is over: the earnings are due
 };
 
 }  // namespace period

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <memory>
 
 #include "runtime/ProgramEnd.h"
 
@@ -54,24 +55,51 @@ void ShowModal(runtime::ModalForms* forms, QWidget& form) {
     (forms ? *forms : real).showModal(form);
 }
 
-runtime::Answer RealDialogs::ask(const runtime::Question& question) {
+namespace {
+
+// A box for the question at the scale, its buttons in the screens' language.
+std::unique_ptr<QMessageBox> MakeBox(const runtime::Question& question, const TwipScale& scale) {
     QString shownText = question.text;
     shownText.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QMessageBox box(IconOf(question), question.title, shownText,
-                    question.isYesNo() ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
+    auto box = std::make_unique<QMessageBox>(
+        IconOf(question), question.title, shownText,
+        question.isYesNo() ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok);
+    box->setTextFormat(Qt::PlainText);
     // The buttons speak the screens' language; Qt's own texts are English only here.
     if (question.isYesNo()) {
-        box.button(QMessageBox::Yes)->setText(QCoreApplication::translate("MessageBox", "&Yes"));
-        box.button(QMessageBox::No)->setText(QCoreApplication::translate("MessageBox", "&No"));
+        box->button(QMessageBox::Yes)->setText(QCoreApplication::translate("MessageBox", "&Yes"));
+        box->button(QMessageBox::No)->setText(QCoreApplication::translate("MessageBox", "&No"));
     } else {
-        box.button(QMessageBox::Ok)->setText(QCoreApplication::translate("MessageBox", "OK"));
+        box->button(QMessageBox::Ok)->setText(QCoreApplication::translate("MessageBox", "OK"));
     }
-    box.setFont(scale_.font(kMessageBoxPoints, false));
-    int clicked = QMessageBox::NoButton;
-    runtime::RunUntilEnd([&] { clicked = box.exec(); }, [&] { box.reject(); });
+    box->setFont(scale.font(kMessageBoxPoints, false));
+    return box;
+}
+
+runtime::Answer AnswerOf(const runtime::Question& question, const QMessageBox& box) {
     if (!question.isYesNo()) return runtime::Answer::Ok;
-    return clicked == QMessageBox::Yes ? runtime::Answer::Yes : runtime::Answer::No;
+    return box.clickedButton() == box.button(QMessageBox::Yes) ? runtime::Answer::Yes
+                                                               : runtime::Answer::No;
+}
+
+}  // namespace
+
+runtime::Answer RealDialogs::ask(const runtime::Question& question) {
+    const std::unique_ptr<QMessageBox> box = MakeBox(question, scale_);
+    runtime::RunUntilEnd([&] { box->exec(); }, [&] { box->reject(); });
+    return AnswerOf(question, *box);
+}
+
+void RealDialogs::askLater(const runtime::Question& question,
+                           std::function<void(runtime::Answer)> answered) {
+    QMessageBox* box = MakeBox(question, scale_).release();
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    QObject::connect(box, &QMessageBox::finished, box,
+                     [box, question, answered = std::move(answered)] {
+                         runtime::HandleEvent([&] { answered(AnswerOf(question, *box)); });
+                     });
+    box->open();
 }
 
 void WaitUntilHidden(QWidget& form) {

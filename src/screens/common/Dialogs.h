@@ -23,6 +23,9 @@ class RealDialogs : public runtime::Questions, public runtime::ModalForms {
     explicit RealDialogs(TwipScale scale = {}) : scale_(scale) {}
 
     runtime::Answer ask(const runtime::Question& question) override;
+    // Opens the box window-modal and returns; answered is called when it is closed.
+    void askLater(const runtime::Question& question,
+                  std::function<void(runtime::Answer)> answered) override;
     void showModal(QWidget& form) override;
 
   private:

@@ -121,8 +121,8 @@ double DesignMarkY(int i) {
 
 }  // namespace
 
-frmHydrovat::frmHydrovat(Run& run, ui::TwipScale scale, QWidget* parent)
-    : QWidget(parent), run_(run), scale_(scale) {
+frmHydrovat::frmHydrovat(Run& run, ui::TwipScale scale, recording::Recorder* recorder)
+    : run_(run), scale_(scale), cycle_(run, *this, *this, recorder ? *recorder : directRecorder_) {
     setWindowTitle(QStringLiteral("Fluxmere"));
     setFont(scale_.font(8.25, false));
     setFixedSize(scale_.size(kClientWidth, kClientHeight));

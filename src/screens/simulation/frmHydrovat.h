@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/RunRecord.h"
+#include "recording/Recorder.h"
 #include "screens/common/Controls.h"
 #include "screens/common/FormTimer.h"
 #include "screens/common/Twips.h"
@@ -27,7 +28,10 @@ class frmHydrovat : public QWidget, private period::CycleView, private period::S
     static constexpr double kClientWidth = 16080;
     static constexpr double kClientHeight = 10260;
 
-    explicit frmHydrovat(Run& run, ui::TwipScale scale = {}, QWidget* parent = nullptr);
+    // The run's records go to recorder; without one they are stored as they are made, on the
+    // run's own connection.
+    explicit frmHydrovat(Run& run, ui::TwipScale scale = {},
+                         recording::Recorder* recorder = nullptr);
 
     // The twips per pixel that fit the screen into the given free screen area (pixels),
     // at most twice the design size.
@@ -187,7 +191,8 @@ class frmHydrovat : public QWidget, private period::CycleView, private period::S
 
     Run& run_;
     const ui::TwipScale scale_;
-    period::Cycle cycle_{run_, *this, *this};
+    recording::DirectRecorder directRecorder_{run_};
+    period::Cycle cycle_;
     // --- end of the period cycle shown on the form ---
 
     void BeginRun();

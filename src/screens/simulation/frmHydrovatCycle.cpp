@@ -60,27 +60,27 @@ void frmHydrovat::submitOrders() {
 }
 
 void frmHydrovat::onStoreOrdersTimer() {
-    cycle_.StoreOrders();
+    cycle_.Fire(period::Step::StoreOrders);
 }
 
 void frmHydrovat::onPeriodTimer() {
-    cycle_.OpenPeriod();
+    cycle_.Fire(period::Step::OpenPeriod);
 }
 
 void frmHydrovat::onEnvironmentPipesTimer() {
-    cycle_.ClearEnvironmentPipes();
+    cycle_.Fire(period::Step::ClearEnvironmentPipes);
 }
 
 void frmHydrovat::onEnvironmentPhaseEndTimer() {
-    cycle_.EndEnvironmentPhase();
+    cycle_.Fire(period::Step::EndEnvironmentPhase);
 }
 
 void frmHydrovat::onUserFlowsTimer() {
-    cycle_.ApplyUserFlows();
+    cycle_.Fire(period::Step::ApplyUserFlows);
 }
 
 void frmHydrovat::onUserPhaseEndTimer() {
-    cycle_.EndUserPhase();
+    cycle_.Fire(period::Step::EndUserPhase);
 }
 
 // The cycle's timers are the form's
@@ -231,5 +231,6 @@ void frmHydrovat::showScore(const period::Score& score) {
 }
 
 void frmHydrovat::finishExperiment() {
-    EndExperiment(run_);
+    // Also called once the last rows are committed, outside any handler.
+    runtime::HandleEvent([this] { EndExperiment(run_); });
 }
