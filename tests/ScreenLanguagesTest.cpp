@@ -150,6 +150,20 @@ TEST_P(ScreenLanguagesTest, TheTankAndTheStoreShowEveryCaptionWhole) {
     expectEveryCaptionFits(frmHydrovat(run, scale));
 }
 
+// A store counts people: the orders on their way say so in every language, whole.
+TEST_P(ScreenLanguagesTest, TheStoresOrdersOnTheirWayCountInTheVersionsUnits) {
+    PrepareScreenRun(run, false);
+    run.setup.YUnits = QStringLiteral("People");
+    run.setup.ShowBackOrder = run.setup.ShowDischargeOrder = true;
+    frmHydrovat store(run, scale);
+    for (const ui::Label* caption : {&store.lblBackOrder, &store.lblForwardOrder}) {
+        EXPECT_TRUE(caption->text().contains(QStringLiteral("(People)")) ||
+                    caption->text().contains(QStringLiteral("（People）")))
+            << caption->text().toStdString();
+    }
+    expectEveryCaptionFits(store);
+}
+
 std::vector<ScreenCase> EveryLanguageAtEveryScale() {
     std::vector<ScreenCase> cases;
     for (const char* language : {"en", "de", "es", "fr", "zh"}) {

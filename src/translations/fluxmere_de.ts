@@ -144,12 +144,12 @@ Bitte rufen Sie die Versuchsleitung.</translation>
         <translation>Auszahlung am Ende insgesamt:</translation>
     </message>
     <message>
-        <source>Back Order (Gallons):</source>
-        <translation>Zufluss offen (Gal.):</translation>
+        <source>Back Order (%1):</source>
+        <translation>Im Zulauf (%1):</translation>
     </message>
     <message>
-        <source>Dch Order (Gallons):</source>
-        <translation>Abfluss offen (Gal.):</translation>
+        <source>Dch Order (%1):</source>
+        <translation>Im Ablauf (%1):</translation>
     </message>
     <message>
         <source>Env InFlow(%1/Hour):</source>

@@ -144,12 +144,12 @@ Por favor, avise al experimentador.</translation>
         <translation>Total a pagar al final:</translation>
     </message>
     <message>
-        <source>Back Order (Gallons):</source>
-        <translation>Por entrar (gal.):</translation>
+        <source>Back Order (%1):</source>
+        <translation>Por entrar (%1):</translation>
     </message>
     <message>
-        <source>Dch Order (Gallons):</source>
-        <translation>Por salir (gal.):</translation>
+        <source>Dch Order (%1):</source>
+        <translation>Por salir (%1):</translation>
     </message>
     <message>
         <source>Env InFlow(%1/Hour):</source>

@@ -144,12 +144,12 @@ Veuillez appeler l&apos;expérimentateur.</translation>
         <translation>Total versé à la fin :</translation>
     </message>
     <message>
-        <source>Back Order (Gallons):</source>
-        <translation>À entrer (gal.) :</translation>
+        <source>Back Order (%1):</source>
+        <translation>À entrer (%1) :</translation>
     </message>
     <message>
-        <source>Dch Order (Gallons):</source>
-        <translation>À sortir (gal.) :</translation>
+        <source>Dch Order (%1):</source>
+        <translation>À sortir (%1) :</translation>
     </message>
     <message>
         <source>Env InFlow(%1/Hour):</source>

@@ -144,12 +144,12 @@ Please call the experimenter.</source>
         <translation>最终支付总额：</translation>
     </message>
     <message>
-        <source>Back Order (Gallons):</source>
-        <translation>待到流入（加仑）：</translation>
+        <source>Back Order (%1):</source>
+        <translation>待到流入（%1）：</translation>
     </message>
     <message>
-        <source>Dch Order (Gallons):</source>
-        <translation>待到流出（加仑）：</translation>
+        <source>Dch Order (%1):</source>
+        <translation>待到流出（%1）：</translation>
     </message>
     <message>
         <source>Env InFlow(%1/Hour):</source>

@@ -292,11 +292,9 @@ void frmHydrovat::BuildDecisionArea() {
            {.caption = tr("Total money to be paid at the end:")});
     Design(*this, lblAccuBonusVal, 9120, 9000, 975, 255, {});
     Design(*this, lblDollar[1], 10320, 9000, 255, 255, {.caption = QStringLiteral("$")});
-    Design(*this, lblBackOrder, 10920, 8280, 2655, 495,
-           {.caption = tr("Back Order (Gallons):"), .visible = false});
+    Design(*this, lblBackOrder, 10920, 8280, 2655, 495, {.visible = false});
     Design(*this, lblBackOrderVal, 13800, 8280, 1455, 495, {.fore = kBlue, .visible = false});
-    Design(*this, lblForwardOrder, 10920, 9000, 2655, 495,
-           {.caption = tr("Dch Order (Gallons):"), .visible = false});
+    Design(*this, lblForwardOrder, 10920, 9000, 2655, 495, {.visible = false});
     Design(*this, lblForwardOrderVal, 13800, 9000, 1455, 495, {.fore = kBlue, .visible = false});
 }
 
@@ -346,6 +344,9 @@ void frmHydrovat::ShowCaptions() {
         (run_.setup.graphicalMode ? tr("Amount in Tank(%1):") : tr("Amount(%1):")).arg(units));
     lblInFlow[1].setCaption(tr("Enter the Inflow(%1/Hour):").arg(units));
     lblOutflow.setCaption(tr("Enter the Outflow(%1/Hour):").arg(units));
+    // The orders on their way count in the stock's units: people in a store.
+    lblBackOrder.setCaption(tr("Back Order (%1):").arg(units));
+    lblForwardOrder.setCaption(tr("Dch Order (%1):").arg(units));
 }
 
 void frmHydrovat::DrawFirstPicture() {
