@@ -145,16 +145,26 @@ TEST_F(ScreenLoad, CaptionsCarryTheUnitWord) {
     EXPECT_EQ(form.lblUnits.Caption(), QStringLiteral("Gallons"));
 }
 
-TEST_F(ScreenLoad, DiscreteCaptionsAndTheFixedOrderCaptions) {
+TEST_F(ScreenLoad, DiscreteCaptionsAndTheOrdersOnTheirWayCountPeople) {
     PrepareScreenRun(run, false);
     run.setup.YUnits = QStringLiteral("People");
     frmHydrovat form(run);
     EXPECT_EQ(form.lblAmountStatus.Caption(), QStringLiteral("Amount(People):"));
     EXPECT_EQ(form.lblGoalStatus.Caption(), QStringLiteral("Goal(People):"));
-    EXPECT_EQ(form.lblBackOrder.Caption(), QStringLiteral("Back Order (Gallons):"));
-    EXPECT_EQ(form.lblForwardOrder.Caption(), QStringLiteral("Dch Order (Gallons):"));
+    EXPECT_EQ(form.lblBackOrder.Caption(), QStringLiteral("Back Order (People):"));
+    EXPECT_EQ(form.lblForwardOrder.Caption(), QStringLiteral("Dch Order (People):"));
     EXPECT_EQ(form.lblGoalStatusVal.Caption(), QStringLiteral("600"));
     EXPECT_EQ(form.lblAmountStatusVal.Caption(), QStringLiteral("600"));
+}
+
+// Without units every caption shows its empty brackets alike.
+TEST_F(ScreenLoad, WithoutUnitsTheOrderCaptionsShowWhatTheOthersShow) {
+    PrepareScreenRun(run, false);
+    run.setup.YUnits.clear();
+    frmHydrovat form(run);
+    EXPECT_EQ(form.lblGoalStatus.Caption(), QStringLiteral("Goal():"));
+    EXPECT_EQ(form.lblBackOrder.Caption(), QStringLiteral("Back Order ():"));
+    EXPECT_EQ(form.lblForwardOrder.Caption(), QStringLiteral("Dch Order ():"));
 }
 
 TEST_F(ScreenLoad, FirstStartShowsZerosAndLeavesTheFlowReadoutsEmpty) {
