@@ -194,6 +194,10 @@ struct AskingCase {
     int waitsAfterRetry;  // before the next failure asks again
 };
 
+std::ostream& operator<<(std::ostream& out, const AskingCase& c) {
+    return out << c.name;
+}
+
 class AskingPolicyTest : public ::testing::TestWithParam<AskingCase> {};
 
 TEST_P(AskingPolicyTest, AsksAsTheTableAccessAsks) {

@@ -139,7 +139,8 @@ void BackgroundRecorder::writeWhatIsLeft() {
     std::unique_ptr<db::Connection> connection;
     std::mt19937 random(std::random_device{}());
     int tries = 0;
-    while (!waiting_.empty() && !stopped_) {
+    // A stopped run has nothing waiting: the stop dropped it.
+    while (!waiting_.empty()) {
         try {
             WriteOnce(connection, location_, waiting_.front());
             waiting_.pop_front();
