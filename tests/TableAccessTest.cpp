@@ -181,6 +181,29 @@ TEST_F(TableAccessTest, AWriteOpenInsideAnotherJoinsItAndKeepsTheConnection) {
     EXPECT_TRUE(subjects().isEmpty());
 }
 
+// A read that another program's exclusive lock keeps out asks, after its waits, naming the
+// database the station reads, not the SQL it reads with.
+TEST_F(TableAccessTest, AQuestionAboutAReadNamesTheDatabaseNotItsSql) {
+    auto holder = std::make_unique<db::Connection>(file.path(), db::DatabasePassword(),
+                                                   db::OpenMode::ReadWrite);
+    holder->execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    holder->execute(QStringLiteral("DELETE FROM datSubject"));
+    waitOnASimulatedClock();
+    dialogs.answerNext(runtime::Answer::Yes);
+    run.pause = [&](std::chrono::milliseconds wait) {
+        waits.push_back(wait);
+        if (waits.size() == 12) holder.reset();  // the lock goes after the question
+    };
+    const db::Rows rows =
+        ReadRows(run, QStringLiteral("select * from datSubject"), QStringLiteral("Check New User"));
+    ASSERT_EQ(dialogs.shown().size(), 1U);
+    const runtime::Question& asked = dialogs.shown().front();
+    EXPECT_TRUE(asked.title.startsWith(QStringLiteral("Error ")));
+    EXPECT_TRUE(asked.title.endsWith(QStringLiteral(": Check New User")));
+    EXPECT_TRUE(asked.text.contains(file.path())) << asked.text.toStdString();
+    EXPECT_FALSE(asked.text.contains(QStringLiteral("select"), Qt::CaseInsensitive));
+}
+
 TEST_F(TableAccessTest, AReleasedLockIsWaitedOutWithoutAQuestion) {
     auto holder = holdWriteLock();
     QTimer::singleShot(40, [&] { holder->rollback(); });

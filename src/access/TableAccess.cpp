@@ -9,6 +9,7 @@
 
 #include "core/RunRecord.h"
 #include "core/Shutdown.h"
+#include "db/Location.h"
 #include "runtime/Clock.h"
 #include "runtime/ProgramEnd.h"
 #include "runtime/Questions.h"
@@ -108,7 +109,8 @@ void CloseRunConnection(Run& run) {
 }
 
 db::Rows ReadRows(Run& run, const db::Query& query, const QString& status) {
-    return Retrying(run, query.sql, status,
+    // A question about a read names the database, never the program's SQL.
+    return Retrying(run, db::LocationForMessages(DatabasePath(run)), status,
                     [&query](db::Connection& connection) { return db::Rows(connection, query); });
 }
 
