@@ -178,6 +178,17 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        "is an SQLite database without encryption: it is not an experiment "
                        "database"},
+        UnreadableCase{"SmallPicture",
+                       [](const QString& path) {
+                           ReplaceWithAnotherKindOfFile(path, QByteArray("\x89PNG\r\n\x1a\n", 8),
+                                                        900);
+                       },
+                       "is not an experiment database (a file of another program"},
+        UnreadableCase{"SmallDocument",
+                       [](const QString& path) {
+                           ReplaceWithAnotherKindOfFile(path, QByteArray("%PDF-1.4\n"), 3000);
+                       },
+                       "is not an experiment database (a file of another program"},
         UnreadableCase{"CutInsideTheFirstPage", [](const QString& path) { CutShort(path, 700); },
                        "is damaged: it ends inside a page (700 bytes)"},
         UnreadableCase{"CutInsideALaterPage", [](const QString& path) { CutShort(path, 5000); },

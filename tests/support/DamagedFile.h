@@ -7,14 +7,27 @@
 #include <QString>
 #include <stdexcept>
 
+inline QByteArray RandomBytes(int count) {
+    QByteArray bytes(count, Qt::Uninitialized);
+    QRandomGenerator generator(20261210);
+    for (char& byte : bytes) byte = static_cast<char>(generator.bounded(256));
+    return bytes;
+}
+
 inline void OverwriteWithRandomBytes(const QString& path, qint64 offset, int count) {
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite) || !file.seek(offset))
         throw std::runtime_error("cannot damage " + path.toStdString());
-    QByteArray bytes(count, Qt::Uninitialized);
-    QRandomGenerator generator(20261210);
-    for (char& byte : bytes) byte = static_cast<char>(generator.bounded(256));
-    file.write(bytes);
+    file.write(RandomBytes(count));
+}
+
+// Another kind of file in the database's place: its signature, then `size` bytes in all.
+inline void ReplaceWithAnotherKindOfFile(const QString& path, const QByteArray& signature,
+                                         int size) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("cannot replace " + path.toStdString());
+    file.write(signature + RandomBytes(size - static_cast<int>(signature.size())));
 }
 
 // 64 random bytes in the middle of the file, which a large table fills.

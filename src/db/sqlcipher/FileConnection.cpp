@@ -96,6 +96,28 @@ bool FirstPageOpens(const QString& path, const QByteArray& keyPragma) {
     return opens;
 }
 
+// Whether the file starts as a common file of another kind does: a picture, a document, an
+// archive, a program. An experiment database starts with 16 random bytes (its salt).
+bool StartsAsAnotherKindOfFile(const QByteArray& head) {
+    static const QByteArray kSignatures[] = {
+        QByteArray("\x89PNG\r\n\x1a\n", 8),
+        QByteArray("\xff\xd8\xff", 3),
+        QByteArray("GIF8", 4),
+        QByteArray("%PDF", 4),
+        QByteArray("PK\x03\x04", 4),
+        QByteArray("\x1f\x8b", 2),
+        QByteArray("BZh", 3),
+        QByteArray("7z\xbc\xaf\x27\x1c", 6),
+        QByteArray("\x7f"
+                   "ELF",
+                   4),
+        QByteArray("\xd0\xcf\x11\xe0", 4),
+        QByteArray("RIFF", 4),
+    };
+    return std::any_of(std::begin(kSignatures), std::end(kSignatures),
+                       [&head](const QByteArray& signature) { return head.startsWith(signature); });
+}
+
 // What a file the key does not open is, as far as its bytes tell. A damaged first page and a
 // file made with another password cannot be told apart.
 Error UnreadableFile(const QString& path, const QByteArray& keyPragma) {
@@ -109,7 +131,7 @@ Error UnreadableFile(const QString& path, const QByteArray& keyPragma) {
                          .arg(file));
     }
     if (bytes.size() % kPageSize != 0) {
-        if (!FirstPageOpens(path, keyPragma)) {
+        if (StartsAsAnotherKindOfFile(head) || !FirstPageOpens(path, keyPragma)) {
             return Error(errors::NotADatabase,
                          QStringLiteral("The file '%1' is not an experiment database (a file of "
                                         "another program, or one made with another password).")
