@@ -169,7 +169,7 @@ Veuillez appeler l&apos;expérimentateur.</translation>
     </message>
     <message>
         <source>Goal(%1):</source>
-        <translation>Objectif(%1) :</translation>
+        <translation>Cible(%1) :</translation>
     </message>
     <message>
         <source>Amount in Tank(%1):</source>

@@ -101,7 +101,7 @@ Please call the experimenter.</source>
     </message>
     <message>
         <source>of</source>
-        <translation>共</translation>
+        <translation>/</translation>
     </message>
     <message>
         <source>Goal</source>
