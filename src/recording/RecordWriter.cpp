@@ -7,6 +7,7 @@
 #include "core/RunRecord.h"
 #include "core/RunValues.h"
 #include "core/Shutdown.h"
+#include "recording/Recorder.h"
 #include "runtime/Questions.h"
 #include "runtime/RuntimeError.h"
 
@@ -194,6 +195,10 @@ void StoreNow(Run& run, const Record& record) {
 }
 
 }  // namespace recording
+
+bool recording::DirectRecorder::keepsRecords() const {
+    return run_.session.recordingOff == 0;
+}
 
 ScopedRecordingOff::ScopedRecordingOff(Run& run) : run_(run) {
     ++run_.session.recordingOff;

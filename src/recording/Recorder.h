@@ -19,6 +19,8 @@ class Recorder {
     virtual ~Recorder() = default;
 
     virtual void record(Record record) = 0;
+    // False while whatever is handed would be dropped unseen: nothing need be made for it.
+    virtual bool keepsRecords() const { return true; }
     // Calls done once every record handed so far is committed: at once when none waits.
     virtual void whenCommitted(std::function<void()> done) = 0;
     virtual bool holding() const = 0;
@@ -45,6 +47,8 @@ class DirectRecorder : public Recorder {
     explicit DirectRecorder(Run& run) : run_(run) {}
 
     void record(Record record) override { StoreNow(run_, record); }
+    // A run only measured (ScopedRecordingOff) stores nothing.
+    bool keepsRecords() const override;
     void whenCommitted(std::function<void()> done) override { done(); }
     bool holding() const override { return false; }
 

@@ -103,9 +103,15 @@ void Cycle::StopTimers() {
     heldSteps_.clear();
 }
 
+// A record is made only for a recorder that keeps it: a run only measured makes none.
+template <typename Make>
+void Cycle::Hand(Make make) {
+    if (recorder_.keepsRecords()) recorder_.record(make());
+}
+
 void Cycle::Record(const QString& eventType) {
     run_.state.EventID += 1;
-    recorder_.record(recording::EventRecord(run_, eventType));
+    Hand([&] { return recording::EventRecord(run_, eventType); });
 }
 
 // Called once a closing row is handed over: what a database failure says is kept, once it is.
@@ -116,14 +122,16 @@ void Cycle::NoteIfPeriodComplete() {
 }
 
 void Cycle::RecordTrialSummary() {
-    recorder_.record(recording::PeriodBegunRecord(run_, view_.entryText(Entry::Inflow),
-                                                  view_.entryText(Entry::Outflow)));
+    Hand([this] {
+        return recording::PeriodBegunRecord(run_, view_.entryText(Entry::Inflow),
+                                            view_.entryText(Entry::Outflow));
+    });
     run_.state.PeriodStartTime = runtime::TimeValue{};
     run_.state.PeriodEndTime = runtime::TimeValue{};
 }
 
 void Cycle::RecordPeriodScored() {
-    recorder_.record(recording::PeriodScoredRecord(run_));
+    Hand([this] { return recording::PeriodScoredRecord(run_); });
 }
 
 // The earnings message ends the program; no step may run or record behind it, and it waits for
@@ -173,7 +181,7 @@ void Cycle::Submit() {
     submitPending_ = true;
     run_.state.SubmitTime = run_.TimeOfDay();
     if (!run_.setup.IsTimeDriven) run_.state.PeriodEndTime = run_.TimeOfDay();
-    recorder_.record(recording::SubmitTimeRecord(run_));
+    Hand([this] { return recording::SubmitTimeRecord(run_); });
     if (!run_.setup.IsTimeDriven) RecordTrialSummary();
     // The rest runs once the click has been handled.
     timers_.arm(Step::StoreOrders, 1);

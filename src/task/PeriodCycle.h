@@ -104,6 +104,8 @@ class Cycle {
     void RunStep(Step step);
     bool Holds(Step step);
     void RunHeldSteps();
+    template <typename Make>
+    void Hand(Make make);
     void Record(const QString& eventType);
     void RecordTrialSummary();
     void RecordPeriodScored();
