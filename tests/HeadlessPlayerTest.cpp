@@ -16,6 +16,7 @@
 #include "task/SimulatedClock.h"
 #include "tests/frmHydrovatFixture.h"
 #include "tests/support/ExperimentDatabase.h"
+#include "tests/support/SameRows.h"
 #include "tests/support/ScreenCycle.h"
 
 namespace {
@@ -197,25 +198,16 @@ class HeadlessPlayerTest : public ScreenTest {
                 .arg(QString::fromLatin1(table), QString::fromLatin1(subject)));
     }
 
-    void ExpectSameRows(const char* table) const {
+    void ExpectSameRowsOnBoth(const char* table) const {
         const auto screen = Recorded(table, "Screen");
-        const auto headless = Recorded(table, "Headless");
         ASSERT_FALSE(screen.empty()) << table;
-        ASSERT_EQ(headless.size(), screen.size()) << table;
-        for (std::size_t i = 0; i < screen.size(); ++i) {
-            for (const auto& [column, value] : screen[i]) {
-                if (kMomentColumns.contains(column)) continue;
-                EXPECT_EQ(headless[i].at(column).toString().toStdString(),
-                          value.toString().toStdString())
-                    << table << " row " << i + 1 << " column " << column.toStdString();
-            }
-        }
+        ExpectSameRows(screen, Recorded(table, "Headless"), kMomentColumns, table);
     }
 
     void ExpectSameTables() const {
         for (const char* table :
              {"datExperimentTrials", "datTrialSummary", "datUserTimesSummary"}) {
-            ExpectSameRows(table);
+            ExpectSameRowsOnBoth(table);
         }
         EXPECT_EQ(dialogs.shown().size(), 1U) << "the screen's earnings message, none headless";
     }

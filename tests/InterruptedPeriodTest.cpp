@@ -27,6 +27,7 @@
 #include "support/ExperimentDatabase.h"
 #include "support/IntakeScripts.h"
 #include "support/ProgramStart.h"
+#include "support/SameRows.h"
 #include "task/HeadlessPlayer.h"
 
 namespace {
@@ -211,17 +212,7 @@ class KilledRunTest : public ::testing::TestWithParam<Pacing> {
 
     // The kept rows of a table equal the uninterrupted run's, row by row.
     void expectSameRows(const char* table, const QString& name) const {
-        const auto whole = kept(table, "Whole");
-        const auto split = kept(table, name);
-        ASSERT_EQ(split.size(), whole.size()) << table;
-        for (std::size_t i = 0; i < whole.size(); ++i) {
-            for (const auto& [column, value] : whole[i]) {
-                if (kMomentColumns.contains(column)) continue;
-                EXPECT_EQ(split[i].at(column).toString().toStdString(),
-                          value.toString().toStdString())
-                    << table << " row " << i + 1 << " column " << column.toStdString();
-            }
-        }
+        ExpectSameRows(kept(table, "Whole"), kept(table, name), kMomentColumns, table);
     }
 
     // Plays the whole run once and says how long a run plays.

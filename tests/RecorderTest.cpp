@@ -29,6 +29,7 @@
 #include "task/HeadlessPlayer.h"
 #include "task/PeriodCycle.h"
 #include "tests/support/ExperimentDatabase.h"
+#include "tests/support/SameRows.h"
 
 namespace {
 
@@ -141,20 +142,9 @@ class RecorderTest : public ::testing::Test {
     }
 
     // Both subjects' rows equal, column by column, but for the subject and the write keys.
-    void ExpectSameRows(const QString& one, const QString& other) const {
-        for (const char* table : kTables) {
-            const auto a = Recorded(table, one);
-            const auto b = Recorded(table, other);
-            ASSERT_EQ(a.size(), b.size()) << table;
-            for (std::size_t i = 0; i < a.size(); ++i) {
-                for (const auto& [column, value] : a[i]) {
-                    if (kOwnColumns.contains(column)) continue;
-                    EXPECT_EQ(b[i].at(column).toString().toStdString(),
-                              value.toString().toStdString())
-                        << table << " row " << i + 1 << " column " << column.toStdString();
-                }
-            }
-        }
+    void ExpectSameRowsOf(const QString& one, const QString& other) const {
+        for (const char* table : kTables)
+            ExpectSameRows(Recorded(table, one), Recorded(table, other), kOwnColumns, table);
     }
 
     static constexpr int kPeriods = 4;
@@ -177,7 +167,7 @@ TEST_F(RecorderTest, TheBackgroundRecorderStoresWhatTheRunStoresDirectly) {
             Play(run, player);
         }
         ASSERT_FALSE(Recorded("datExperimentTrials", direct).empty());
-        ExpectSameRows(direct, background);
+        ExpectSameRowsOf(direct, background);
     }
 }
 
@@ -352,7 +342,7 @@ TEST_P(FailedWriteTest, IsAskedLaterWhileThePacingDecidesWhetherTheRunWaits) {
     if (c.answer == runtime::Answer::Yes) {
         const QString direct = subject + QStringLiteral("Direct");
         PlayDirect(direct, c.timeDriven, 20);
-        ExpectSameRows(direct, subject);
+        ExpectSameRowsOf(direct, subject);
     } else {
         // The run's first row failed and stopped it: nothing after it was written.
         for (const char* recorded : kTables) EXPECT_TRUE(Recorded(recorded, subject).empty());
