@@ -44,6 +44,23 @@ TEST_F(LabTryTabTest, APilotShowsWhatSimulatePrintsAndPlots) {
               QImage(png).convertToFormat(QImage::Format_RGB32));
 }
 
+// The window lists the first runs of a long pilot; its figures are those of every run.
+TEST_F(LabTryTabTest, ALongPilotListsItsFirstRunsAndSummarisesThemAll) {
+    tab.pilot("TankP", "random", 130);
+    EXPECT_EQ(Finish(tab).toStdString(), "130 runs of version 'TankP' played");
+
+    const ToolRun command =
+        Tool({"simulate", demo.path(), "TankP", "--strategy", "random", "--runs", "130"});
+    ASSERT_EQ(command.code, 0) << command.err.toStdString();
+    QStringList expected = command.out.split('\n');
+    const int firstRow = 3;  // after the heading, a blank line and the columns' titles
+    ASSERT_TRUE(expected[firstRow + 100].startsWith("  101 "));
+    expected.erase(expected.begin() + firstRow + 100, expected.begin() + firstRow + 130);
+    expected.insert(firstRow + 100, "  ... the first 100 runs listed; below, all 130");
+    EXPECT_EQ(tab.pilotStatistics().toStdString(), expected.join('\n').toStdString());
+    EXPECT_EQ(tab.pilotPlot().size(), QSize(1000, 700));
+}
+
 TEST_F(LabTryTabTest, APilotIsCancelledBeforeItsNextRunAndAFailureIsTheLoginsMessage) {
     tab.pilot("TankP", "random", 100000);
     tab.runner().cancelButton().click();

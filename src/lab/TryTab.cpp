@@ -7,7 +7,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QTextStream>
+#include <QScrollBar>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -20,7 +20,7 @@
 #include "tool/csv/CsvExport.h"
 #include "tool/csv/CsvImport.h"
 #include "tool/data/Create.h"
-#include "tool/simulated/Simulate.h"
+#include "tool/simulated/PilotSummary.h"
 
 namespace lab {
 
@@ -30,6 +30,9 @@ namespace {
 const QStringList kStrategies{"heuristic", "naive", "random", "none"};
 constexpr int kDefaultRuns = 20;
 const QSize kPlotSize(1000, 700);
+// A long pilot lists and plots its first runs; its figures are over all of them.
+constexpr std::size_t kRunsShown = 100;
+constexpr int kPilotShownEveryMs = 250;
 
 void WriteAccounts(db::Connection& study, const QString& csvPath) {
     const tool::Rows accounts(
@@ -61,14 +64,6 @@ void MakeScratchStudy(const Study& study, const QString& version, const QString&
     tool::ImportFolder(scratchPath, configuration.path(), false, progress);
 }
 
-QString PilotText(const tool::Pilot& pilot) {
-    QString text;
-    QTextStream out(&text);
-    tool::PrintPilot(pilot, out);
-    out.flush();
-    return text;
-}
-
 }  // namespace
 
 TryTab::TryTab(const Study& study, QWidget* parent)
@@ -95,6 +90,8 @@ TryTab::TryTab(const Study& study, QWidget* parent)
 
     connect(&play_, &QPushButton::clicked, this,
             [this] { playAsParticipant(version_.currentText()); });
+    livePilot_.setInterval(kPilotShownEveryMs);
+    connect(&livePilot_, &QTimer::timeout, this, &TryTab::showPilotSoFar);
     connect(&pilot_, &QPushButton::clicked, this,
             [this] { pilot(version_.currentText(), strategy_.currentText(), runs_.value()); });
     // Nothing to try until the versions are listed, nor in a study without any.
@@ -239,17 +236,46 @@ void TryTab::pilot(const QString& version, const QString& strategy, int runs) {
     options.strategy.name = strategy;
     options.runs = runs;
     options.jobs = std::max(1, QThread::idealThreadCount());
-    auto pilot = std::make_shared<tool::Pilot>();
-    runner_.start(
+    auto summary = std::make_shared<tool::PilotSummary>(options, kRunsShown);
+    auto plot = std::make_shared<QImage>();
+    const bool started = runner_.start(
         tr("Pilot"),
-        [options, pilot](tool::Progress& progress) { *pilot = tool::Simulate(options, progress); },
-        [this, pilot] {
-            statistics_.setPlainText(PilotText(*pilot));
-            plot_ = tool::DrawPilot(*pilot, kPlotSize);
+        [options, summary, plot](tool::Progress& progress) {
+            tool::Simulate(options, progress, *summary);
+            *plot = summary->plot(kPlotSize);
+        },
+        [this, summary, plot, version] {
+            statistics_.setPlainText(summary->text());
+            plot_ = *plot;
             showPlot();
-            return tool::Counted(static_cast<long long>(pilot->runs.size()), "run", "runs") +
-                   tr(" of version '%1' played").arg(pilot->version);
+            return tool::Counted(static_cast<long long>(summary->played()), "run", "runs") +
+                   tr(" of version '%1' played").arg(version);
         });
+    if (!started) return;
+    // The figures so far while it plays; what was cancelled or failed is not left as a result.
+    statistics_.clear();
+    plot_ = {};
+    plotView_.clear();
+    pilotSoFar_ = summary;
+    shownSoFar_ = 0;
+    livePilot_.start();
+    connect(
+        &runner_, &TaskRunner::finished, this,
+        [this](bool succeeded) {
+            livePilot_.stop();
+            pilotSoFar_.reset();
+            if (!succeeded) statistics_.clear();
+        },
+        Qt::SingleShotConnection);
+}
+
+void TryTab::showPilotSoFar() {
+    if (!pilotSoFar_ || pilotSoFar_->played() == shownSoFar_) return;
+    shownSoFar_ = pilotSoFar_->played();
+    // Read while it plays: the lines read stay in view.
+    const int scrolled = statistics_.verticalScrollBar()->value();
+    statistics_.setPlainText(pilotSoFar_->text());
+    statistics_.verticalScrollBar()->setValue(scrolled);
 }
 
 void TryTab::showPlot() {

@@ -10,11 +10,16 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 
 #include "lab/Study.h"
 #include "lab/TaskRunner.h"
+
+namespace tool {
+class PilotSummary;
+}
 
 namespace lab {
 
@@ -52,6 +57,7 @@ class TryTab : public QWidget {
     void startParticipant(const QString& scratchStudy);
     void participantFinished();
     void showPlot();
+    void showPilotSoFar();
     void resizeEvent(QResizeEvent* event) override;
 
     Study study_;
@@ -64,6 +70,9 @@ class TryTab : public QWidget {
     QPlainTextEdit statistics_;
     QLabel plotView_;
     QImage plot_;
+    QTimer livePilot_;
+    std::shared_ptr<const tool::PilotSummary> pilotSoFar_;
+    std::size_t shownSoFar_ = 0;
     TaskRunner runner_;
     QString participantProgram_;
     std::unique_ptr<QTemporaryDir> scratch_;

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <thread>
 
 #include "access/TableAccess.h"
@@ -208,7 +209,7 @@ class PilotSession {
         fresh_.asks = &nobody_;
     }
 
-    Pilot run() {
+    void run(RunSink& sink) {
         // A file that is missing or no experiment database is named as the other commands name
         // it, before the program's own loading would ask about it.
         OpenExperimentDatabase(options_.databasePath, db::OpenMode::ReadOnly);
@@ -216,39 +217,29 @@ class PilotSession {
             MakeStrategyFactory(options_.strategy, options_.databasePath);
         PrepareFreshRun(fresh_, options_.version);
         if (options_.record) prepareRecording();
-        std::vector<PlayedRun> played(static_cast<std::size_t>(options_.runs));
+        std::vector<std::exception_ptr> failures(static_cast<std::size_t>(options_.runs));
         progress_.start(QStringLiteral("playing %1").arg(options_.version), options_.runs);
-        const int completed = playAll(played, strategies);
+        const int completed = playAll(failures, strategies, sink);
         if (progress_.cancelled()) {
             if (options_.record && completed > 0)
                 throw runFailed(completed + 1, QStringLiteral("cancelled"));
             throw Cancelled();
         }
         progress_.finish();
-        Pilot pilot{options_.version, options_.strategy.name, {}, 0};
         // In the order of the runs: the first that failed is named, as one job names it.
-        for (PlayedRun& run : played) {
-            if (run.failure) std::rethrow_exception(run.failure);
-            pilot.runs.push_back(std::move(run.result));
-            pilot.periodsPlayed += run.periods;
-        }
-        return pilot;
+        for (const std::exception_ptr& failure : failures)
+            if (failure) std::rethrow_exception(failure);
     }
 
   private:
-    struct PlayedRun {
-        PilotRun result;
-        long periods = 0;
-        std::exception_ptr failure;
-    };
-
     // Each job takes the next run in turn and plays it on a run value of its own; after a
     // failure no job takes another, and every run taken before it is played to its end. A
     // recorded run holds the database's write lock for its whole transaction, so recorded
     // runs are played one at a time. Cancel stops every job before its next run; the calling
     // thread's job reports the runs played, and once more at the end those the other jobs
     // played after its last report (they may have played them all). Returns how many were.
-    int playAll(std::vector<PlayedRun>& played, const StrategyFactory& strategies) {
+    int playAll(std::vector<std::exception_ptr>& failures, const StrategyFactory& strategies,
+                RunSink& sink) {
         std::atomic<int> next{1};
         std::atomic<int> completed{0};
         std::atomic<bool> failed{false};
@@ -257,15 +248,14 @@ class PilotSession {
             Run run = fresh_;
             for (int n = next++; n <= options_.runs && !failed && !progress_.cancelled();
                  n = next++) {
-                PlayedRun& slot = played[static_cast<std::size_t>(n - 1)];
                 run.state = fresh_.state;
                 try {
-                    slot.result = playNumbered(run, n, strategies);
-                    slot.periods = run.state.CurrentTrial;
+                    PilotRun result = playNumbered(run, n, strategies);
+                    sink.take(std::move(result), run.state.CurrentTrial);
                     const int done = ++completed;
                     if (reports) progress_.advance(reported = done);
                 } catch (...) {
-                    slot.failure = std::current_exception();
+                    failures[static_cast<std::size_t>(n - 1)] = std::current_exception();
                     failed = true;
                 }
             }
@@ -362,6 +352,20 @@ class PilotSession {
     QDateTime start_;
 };
 
+// Every run in its place, whichever job played it.
+class KeptRuns : public RunSink {
+  public:
+    explicit KeptRuns(int runs) : runs(static_cast<std::size_t>(runs)) {}
+
+    void take(PilotRun run, long periodsOfRun) override {
+        periods += periodsOfRun;
+        runs[static_cast<std::size_t>(run.number - 1)] = std::move(run);
+    }
+
+    std::vector<PilotRun> runs;
+    std::atomic<long> periods{0};
+};
+
 QString Figure(double value, int decimals = 3) {
     return QString::number(value, 'f', decimals);
 }
@@ -408,8 +412,14 @@ Summary Summarise(const std::vector<double>& values) {
     return summary;
 }
 
+void Simulate(const SimulateOptions& options, Progress& progress, RunSink& sink) {
+    PilotSession(options, progress).run(sink);
+}
+
 Pilot Simulate(const SimulateOptions& options, Progress& progress) {
-    return PilotSession(options, progress).run();
+    KeptRuns kept(options.runs);
+    Simulate(options, progress, kept);
+    return {options.version, options.strategy.name, std::move(kept.runs), kept.periods};
 }
 
 Pilot Simulate(const SimulateOptions& options) {
@@ -417,33 +427,38 @@ Pilot Simulate(const SimulateOptions& options) {
     return Simulate(options, quiet);
 }
 
-void PrintPilot(const Pilot& pilot, QTextStream& out) {
+void PrintPilot(const Pilot& pilot, QTextStream& out, std::size_t listed) {
     constexpr int kWidth = 18;
-    out << "version " << pilot.version << ", strategy " << pilot.strategy << ", "
-        << pilot.runs.size() << (pilot.runs.size() == 1 ? " run" : " runs") << ", "
-        << pilot.periodsPlayed << " periods\n\n";
+    const std::size_t runs = pilot.runs.size();
+    out << "version " << pilot.version << ", strategy " << pilot.strategy << ", " << runs
+        << (runs == 1 ? " run" : " runs") << ", " << pilot.periodsPlayed << " periods\n\n";
     out << Cell(QStringLiteral("run"), 5) << Cell(QStringLiteral("seed"), 11);
     for (const Column& column : FigureColumns()) out << Cell(QLatin1String(column.title), kWidth);
     out << "  recorded as\n";
-    for (const PilotRun& run : pilot.runs) {
+    for (const PilotRun& run : std::span(pilot.runs).first(std::min(listed, runs))) {
         out << Cell(QString::number(run.number), 5) << Cell(QString::number(run.seed), 11);
         for (const Column& column : FigureColumns())
             out << Cell(Figure(column.value(run), column.decimals), kWidth);
         out << "  " << (run.subject.isEmpty() ? QStringLiteral("-") : run.subject) << '\n';
     }
-    if (pilot.runs.size() < 2) return;
+    if (listed < runs)
+        out << "  ... the first " << listed << " runs listed; below, all " << runs << '\n';
+    if (runs < 2) return;
     out << '\n';
+    std::vector<Summary> summaries;
+    for (const Column& column : FigureColumns()) {
+        std::vector<double> values;
+        values.reserve(runs);
+        for (const PilotRun& run : pilot.runs) values.push_back(column.value(run));
+        summaries.push_back(Summarise(values));
+    }
     const std::pair<const char*, double Summary::*> rows[] = {{"mean", &Summary::mean},
                                                               {"spread", &Summary::spread},
                                                               {"minimum", &Summary::minimum},
                                                               {"maximum", &Summary::maximum}};
     for (const auto& [name, member] : rows) {
         out << Cell(QLatin1String(name), 16);
-        for (const Column& column : FigureColumns()) {
-            std::vector<double> values;
-            for (const PilotRun& run : pilot.runs) values.push_back(column.value(run));
-            out << Cell(Figure(Summarise(values).*member), kWidth);
-        }
+        for (const Summary& summary : summaries) out << Cell(Figure(summary.*member), kWidth);
         out << '\n';
     }
 }
@@ -472,18 +487,42 @@ void WritePilotCsv(const Pilot& pilot, const QString& path) {
     csv.flush();
 }
 
-QImage DrawPilot(const Pilot& pilot, QSize size) {
+namespace {
+
+// The paths of the runs that finished a period; throws ToolError when none did.
+std::vector<RunData> PathsOf(const Pilot& pilot) {
     std::vector<RunData> paths;
     for (const PilotRun& run : pilot.runs) {
         if (!run.path.periods.empty()) paths.push_back(run.path);
     }
     if (paths.empty()) throw ToolError(QStringLiteral("no run finished a period; nothing to plot"));
-    const QString title =
-        QStringLiteral("Version %1, strategy %2, %3 %4")
-            .arg(pilot.version, pilot.strategy)
-            .arg(paths.size())
-            .arg(paths.size() == 1 ? QStringLiteral("run") : QStringLiteral("runs"));
-    return DrawRunsChart(paths, title, size);
+    return paths;
+}
+
+QImage DrawPaths(const Pilot& pilot, const std::vector<RunData>& paths, const QString& runs,
+                 QSize size) {
+    return DrawRunsChart(
+        paths,
+        QStringLiteral("Version %1, strategy %2, %3").arg(pilot.version, pilot.strategy, runs),
+        size);
+}
+
+}  // namespace
+
+QImage DrawPilot(const Pilot& pilot, QSize size) {
+    const std::vector<RunData> paths = PathsOf(pilot);
+    return DrawPaths(pilot, paths,
+                     QStringLiteral("%1 %2")
+                         .arg(paths.size())
+                         .arg(paths.size() == 1 ? QStringLiteral("run") : QStringLiteral("runs")),
+                     size);
+}
+
+QImage DrawFirstRuns(const Pilot& first, std::size_t played, QSize size) {
+    if (played <= first.runs.size()) return DrawPilot(first, size);
+    return DrawPaths(first, PathsOf(first),
+                     QStringLiteral("the first %1 of %2 runs").arg(first.runs.size()).arg(played),
+                     size);
 }
 
 void PlotPilot(const Pilot& pilot, const QString& pngPath, QSize size) {

@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "session/Plot.h"
@@ -55,9 +56,19 @@ QString OneLine(QString message);
 // run.
 void PrepareFreshRun(Run& run, const QString& version);
 
-// Plays the runs. Throws ToolError with the login's message for a version that cannot run,
-// and for what else stops a run; a recorded run is stored whole or not at all. The runs
-// played are reported; Cancel stops before the next run.
+// Takes each run as it is played, from the thread that played it and in no fixed order, so
+// that a long pilot can be summarised as it goes instead of being held whole at its end.
+class RunSink {
+  public:
+    virtual ~RunSink() = default;
+    virtual void take(PilotRun run, long periods) = 0;
+};
+
+// Plays the runs, each given to sink. Throws ToolError with the login's message for a version
+// that cannot run, and for what else stops a run; a recorded run is stored whole or not at
+// all. The runs played are reported; Cancel stops before the next run.
+void Simulate(const SimulateOptions& options, Progress& progress, RunSink& sink);
+// The same, every run kept in its order.
 Pilot Simulate(const SimulateOptions& options, Progress& progress);
 Pilot Simulate(const SimulateOptions& options);
 
@@ -70,11 +81,16 @@ struct Summary {
 };
 Summary Summarise(const std::vector<double>& values);
 
-// Per run and over all runs, as a terminal table; per run as CSV; every run's path as a PNG.
-void PrintPilot(const Pilot& pilot, QTextStream& out);
+constexpr std::size_t kEveryRun = std::numeric_limits<std::size_t>::max();
+
+// Per run and over all runs, as a terminal table (listing only the first runs when told);
+// per run as CSV; every run's path as a PNG.
+void PrintPilot(const Pilot& pilot, QTextStream& out, std::size_t listed = kEveryRun);
 void WritePilotCsv(const Pilot& pilot, const QString& path);
 void PlotPilot(const Pilot& pilot, const QString& pngPath, QSize size);
 // The picture PlotPilot writes; throws ToolError when no run finished a period.
 QImage DrawPilot(const Pilot& pilot, QSize size);
+// The same of the first runs of a pilot that played more.
+QImage DrawFirstRuns(const Pilot& first, std::size_t played, QSize size);
 
 }  // namespace tool
