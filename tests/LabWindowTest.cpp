@@ -14,8 +14,10 @@
 #include "lab/RecentStudies.h"
 #include "lab/SessionTab.h"
 #include "lab/Study.h"
+#include "lab/TryTab.h"
 #include "lab/VersionsTab.h"
 #include "tests/support/ExperimentDatabase.h"
+#include "tests/support/LabTasks.h"
 
 namespace {
 
@@ -93,6 +95,32 @@ TEST_F(LabWindowTest, LeavingAStudyWithUnsavedEditsAsksAndCancelKeepsItOpen) {
     EXPECT_TRUE(window.openStudy(other.path()));
     EXPECT_EQ(message, asked);
     EXPECT_EQ(window.study()->location(), other.path());
+}
+
+// A version copied or deleted in the Versions tab is in the Try tab's list at once, also when
+// the Try tab was busy: it lists the versions once its task has ended.
+TEST_F(LabWindowTest, TryListsTheVersionsAsTheVersionsTabChangesThem) {
+    database.addVersion(QStringLiteral("A"));
+    lab::LabWindow window(nullptr, settingsName);
+    ASSERT_TRUE(window.openStudy(database.path()));
+    auto* versions = window.findChild<lab::VersionsTab*>();
+    auto* tryTab = window.findChild<lab::TryTab*>();
+    ASSERT_TRUE(versions && tryTab);
+    FinishTask(tryTab->runner());
+    EXPECT_EQ(tryTab->versions(), QStringList{"A"});
+
+    versions->showVersion(QStringLiteral("A"));
+    ASSERT_TRUE(versions->copyVersion(QStringLiteral("B"))) << versions->told().toStdString();
+    FinishTask(tryTab->runner());
+    EXPECT_EQ(tryTab->versions(), QStringList({"A", "B"}));
+
+    tryTab->pilot(QStringLiteral("A"), QStringLiteral("random"), 2000);
+    ASSERT_TRUE(versions->copyVersion(QStringLiteral("C"))) << versions->told().toStdString();
+    versions->showVersion(QStringLiteral("A"));
+    ASSERT_TRUE(versions->deleteVersion()) << versions->told().toStdString();
+    FinishTask(tryTab->runner());  // the pilot
+    FinishTask(tryTab->runner());  // the versions listed again
+    EXPECT_EQ(tryTab->versions(), QStringList({"B", "C"}));
 }
 
 TEST_F(LabWindowTest, AStudyThatCannotBeOpenedIsNamedAndNothingChanges) {

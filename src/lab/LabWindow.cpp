@@ -131,7 +131,9 @@ void LabWindow::showStudy() {
     auto* tabs = new QTabWidget;
     versions_ = new VersionsTab(*study_);
     tabs->addTab(versions_, tr("&Versions"));
-    tabs->addTab(new TryTab(*study_), tr("&Try"));
+    auto* tryTab = new TryTab(*study_);
+    connect(versions_, &VersionsTab::versionsChanged, tryTab, &TryTab::refreshVersions);
+    tabs->addTab(tryTab, tr("&Try"));
     tabs->addTab(new SessionTab(*study_), tr("&Session"));
     tabs->addTab(new DataTab(*study_), tr("&Data"));
     tabs->addTab(new AccountsTab(*study_), tr("&Accounts"));

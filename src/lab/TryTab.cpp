@@ -100,6 +100,9 @@ TryTab::TryTab(const Study& study, QWidget* parent)
         play_.setEnabled(ready && !participant_);
         pilot_.setEnabled(ready);
     });
+    connect(&runner_, &TaskRunner::finished, this, [this] {
+        if (versionsStale_) refreshVersions();
+    });
     listVersions();
 }
 
@@ -162,6 +165,11 @@ QString TryTab::scratchStudy() const {
     return scratch_ ? scratch_->filePath(QStringLiteral("Hydrovat.mdb")) : QString();
 }
 
+void TryTab::refreshVersions() {
+    versionsStale_ = runner_.busy();
+    if (!versionsStale_) listVersions();
+}
+
 void TryTab::listVersions() {
     auto names = std::make_shared<QStringList>();
     runner_.start(
@@ -176,8 +184,10 @@ void TryTab::listVersions() {
                 *names << rows.at(row, QStringLiteral("Version")).toString();
         },
         [this, names] {
+            const QString chosen = version_.currentText();
             version_.clear();
             version_.addItems(*names);
+            if (names->contains(chosen)) version_.setCurrentText(chosen);
             return tr("%1 to try").arg(names->join(QStringLiteral(", ")));
         });
 }

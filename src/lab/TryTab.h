@@ -35,6 +35,8 @@ class TryTab : public QWidget {
     // version, the study's accounts and none of its participants.
     void playAsParticipant(const QString& version);
     void pilot(const QString& version, const QString& strategy, int runs);
+    // Lists the study's versions again, once the task running has ended.
+    void refreshVersions();
     // The participant program started by Play; beside this program unless told otherwise.
     void setParticipantProgram(const QString& path) { participantProgram_ = path; }
 
@@ -73,6 +75,7 @@ class TryTab : public QWidget {
     QTimer livePilot_;
     std::shared_ptr<const tool::PilotSummary> pilotSoFar_;
     std::size_t shownSoFar_ = 0;
+    bool versionsStale_ = false;
     TaskRunner runner_;
     QString participantProgram_;
     std::unique_ptr<QTemporaryDir> scratch_;

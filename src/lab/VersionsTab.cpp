@@ -383,6 +383,7 @@ bool VersionsTab::copyVersion(const QString& name) {
     fillList(name.trimmed());
     tell(tr("%1 copied as %2.")
              .arg(config::VersionName(original), config::VersionName(name.trimmed())));
+    emit versionsChanged();
     return true;
 }
 
@@ -403,6 +404,7 @@ bool VersionsTab::deleteVersion() {
     for (RowsModel* rows : {&scenario_, &delays_, &labels_}) rows->load({}, nullptr);
     fillList(QString());
     tell(tr("%1 deleted.").arg(name));
+    emit versionsChanged();
     return true;
 }
 

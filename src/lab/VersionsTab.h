@@ -56,6 +56,10 @@ class VersionsTab : public QWidget {
     // Asks what becomes of unsaved edits; false when the experimenter keeps them open.
     bool editsSettled();
 
+  signals:
+    // A version was added or deleted.
+    void versionsChanged();
+
   protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
