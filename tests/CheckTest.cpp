@@ -99,6 +99,33 @@ TEST(CheckTest, ARecordedDatabaseIsSound) {
     EXPECT_EQ(Texts(tool::CheckDatabase(demo.path())), kDemoDelayWarnings);
 }
 
+// Cancel pressed as soon as the work says it starts that piece.
+class CancelAtStart : public tool::NoProgress {
+  public:
+    explicit CancelAtStart(QString what) : what_(std::move(what)) {}
+
+  protected:
+    void started(const QString& what, long long) override {
+        if (what == what_) cancel();
+    }
+
+  private:
+    QString what_;
+};
+
+// Cancel while the pages are read stops the check, cutting short only its own copy of the
+// file: the study reads as it did.
+TEST(CheckTest, CancelStopsTheReadingOfThePagesAndLeavesTheStudyWhole) {
+    DemoDatabase demo;
+    RecordEvents(demo.path(), 5000);
+    for (const char* piece : {"opening the file", "reading every page of the file for damage",
+                              "checking the versions and the accounts"}) {
+        CancelAtStart cancel(QString::fromUtf8(piece));
+        EXPECT_THROW(tool::CheckDatabase(demo.path(), cancel), tool::Cancelled) << piece;
+    }
+    EXPECT_EQ(Texts(tool::CheckDatabase(demo.path())), kDemoDelayWarnings);
+}
+
 struct Broken {
     const char* name;
     const char* sql;

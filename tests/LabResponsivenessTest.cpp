@@ -11,6 +11,7 @@
 #include <QUuid>
 #include <algorithm>
 
+#include "lab/DataTab.h"
 #include "lab/LabWindow.h"
 #include "lab/TryTab.h"
 #include "tests/support/LabTasks.h"
@@ -22,6 +23,8 @@ constexpr qint64 kAnswersWithinMs = 100;
 constexpr qint64 kCancelledWithinMs = 1000;
 // The most runs the Try tab takes.
 constexpr int kLargestPilot = 99999;
+// Events that make the demo a study whose check reads for a few seconds.
+constexpr int kLargeEventLog = 1000000;
 
 // How long the window's thread went at most without handling a timer event, and whether the
 // runner offered Cancel all the while it was busy.
@@ -127,6 +130,24 @@ TEST_F(LabResponsivenessTest, CancellingTheLargestPilotEndsItWithinASecond) {
     EXPECT_LT(cancelling.tookMs, kCancelledWithinMs);
     EXPECT_LT(probe.longestGapMs(), kAnswersWithinMs);
     EXPECT_TRUE(tryTab.pilotStatistics().isEmpty());
+}
+
+// The check's longest step, reading every page, stops within a second of Cancel too.
+TEST_F(LabResponsivenessTest, CancellingTheCheckOfALargeStudyEndsItWithinASecond) {
+    RecordEvents(demo.path(), kLargeEventLog);
+    lab::DataTab& data = open<lab::DataTab>();
+    const WindowProbe probe(data.runner());
+    data.check();
+    const Cancelling cancelling = CancelLater(data.runner(), 400);
+    EXPECT_EQ(cancelling.said.toStdString(), "Check: reading every page of the file for damage …");
+    EXPECT_GE(cancelling.tookMs, 0);
+    EXPECT_LT(cancelling.tookMs, kCancelledWithinMs);
+    EXPECT_LT(probe.longestGapMs(), kAnswersWithinMs);
+    EXPECT_TRUE(data.results().isEmpty());
+
+    // Not cancelled, the same check reads the whole file to its end.
+    data.check();
+    EXPECT_TRUE(FinishTask(data.runner()).startsWith("no problems found"));
 }
 
 }  // namespace

@@ -93,7 +93,10 @@ class ConnectionBackend {
                         .arg(location()));
     }
     // A server engine leaves its storage to the server, which checks it itself.
-    virtual QStringList checkIntegrity(IntegrityDepth /*depth*/, int /*maxFaults*/) { return {}; }
+    virtual QStringList checkIntegrity(IntegrityDepth /*depth*/, int /*maxFaults*/,
+                                       const StopAsked& /*stopAsked*/) {
+        return {};
+    }
     // Creates the table and its indexes unless they exist.
     // Rows recorded by any station, told as they commit: a socket that becomes readable then,
     // or -1 when the engine cannot tell and its callers poll.

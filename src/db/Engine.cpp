@@ -162,8 +162,9 @@ void Connection::backupTo(const QString& copyPath) {
     backend_->backupTo(copyPath);
 }
 
-QStringList Connection::checkIntegrity(IntegrityDepth depth, int maxFaults) {
-    return backend_->checkIntegrity(depth, maxFaults);
+QStringList Connection::checkIntegrity(IntegrityDepth depth, int maxFaults,
+                                       const StopAsked& stopAsked) {
+    return backend_->checkIntegrity(depth, maxFaults, stopAsked);
 }
 
 int Connection::recordingSocket() {

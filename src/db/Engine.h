@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,9 @@ struct ColumnInfo {
 // How much an integrity check reads: every page and row (Quick), or also whether every index
 // agrees with its table (Full), which takes about twice as long.
 enum class IntegrityDepth { Quick, Full };
+
+// Asked now and then by long work of an engine: true stops the work as soon as it can.
+using StopAsked = std::function<bool()>;
 
 class Statement;
 
@@ -131,8 +135,10 @@ class Connection {
 
     // Reads the database for damage; each fault found (at most maxFaults), in the engine's
     // words. None when the database is sound, or when the engine's storage is its server's
-    // to check.
-    QStringList checkIntegrity(IntegrityDepth depth, int maxFaults);
+    // to check. A stop asked for ends the check within a moment by an error: what it read
+    // so far says nothing of the rest.
+    QStringList checkIntegrity(IntegrityDepth depth, int maxFaults,
+                               const StopAsked& stopAsked = {});
 
     // Creates the table and its indexes unless they exist (see CreateSchema).
     // Rows recorded by any station, told as they commit: a socket that becomes readable then,

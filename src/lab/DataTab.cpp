@@ -269,8 +269,7 @@ void DataTab::check() {
     runner_.start(
         tr("Check"),
         [location = location_, problems](tool::Progress& progress) {
-            progress.start(QObject::tr("reading the whole file"), 0);
-            *problems = tool::CheckDatabase(location);
+            *problems = tool::CheckDatabase(location, progress);
         },
         [this, problems] {
             QStringList lines;

@@ -110,8 +110,12 @@ void TaskRunner::showProgress() {
         bar_.setValue(static_cast<int>(progress_->done() * 1000 / total));
         say(tr("%1: %2, %3 of %4").arg(title_, what).arg(progress_->done()).arg(total), false);
     } else if (!what.isEmpty()) {
+        // Work that counts nothing (one long step) shows only what it does.
         bar_.setRange(0, 0);
-        say(tr("%1: %2, %3").arg(title_, what).arg(progress_->done()), false);
+        const long long done = progress_->done();
+        say(done > 0 ? tr("%1: %2, %3").arg(title_, what).arg(done)
+                     : tr("%1: %2 …").arg(title_, what),
+            false);
     }
 }
 

@@ -11,8 +11,12 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "db/sqlcipher/FileStatement.h"
 #include "db/sqlcipher/KeyCache.h"
@@ -508,13 +512,15 @@ void FileConnection::copyFrom(FileConnection& original) {
     if (rc != SQLITE_DONE) raise(rc, QStringLiteral("copying"));
 }
 
-QStringList FileConnection::checkIntegrity(IntegrityDepth depth, int maxFaults) {
+QStringList FileConnection::checkIntegrity(IntegrityDepth depth, int maxFaults,
+                                           const StopAsked& stopAsked) {
     // The check reads every page, which takes seconds on a large file, and stations could not
     // commit meanwhile: a copy is checked instead. Without room for one, the file itself.
     const QTemporaryDir folder;
     const QString snapshot = folder.filePath(QStringLiteral("snapshot.mdb"));
     try {
-        if (!folder.isValid() || !copyFileTo(snapshot)) return checkInPlace(depth, maxFaults);
+        if (!folder.isValid() || !copyFileTo(snapshot, stopAsked))
+            return checkInPlace(depth, maxFaults, stopAsked);
     } catch (const Error& error) {
         if (error.number() != errors::NotADatabase) throw;
         return {error.description()};
@@ -524,7 +530,8 @@ QStringList FileConnection::checkIntegrity(IntegrityDepth depth, int maxFaults) 
         return text.replace(QDir::toNativeSeparators(snapshot), QDir::toNativeSeparators(path_));
     };
     try {
-        QStringList faults = FileConnection(snapshot, *this).checkInPlace(depth, maxFaults);
+        QStringList faults =
+            FileConnection(snapshot, *this).checkInPlace(depth, maxFaults, stopAsked, true);
         for (QString& fault : faults) fault = asOriginal(fault);
         return faults;
     } catch (const Error& error) {
@@ -532,7 +539,63 @@ QStringList FileConnection::checkIntegrity(IntegrityDepth depth, int maxFaults) 
     }
 }
 
-bool FileConnection::copyFileTo(const QString& copyPath) {
+namespace {
+
+enum class Copied { Whole, Failed, Stopped };
+
+// The bytes in pieces, so that a stop asked for is seen within a moment.
+Copied CopyInPieces(const QString& from, const QString& to, const StopAsked& stopAsked) {
+    constexpr qint64 kPiece = 4 << 20;
+    QFile source(from);
+    QFile copy(to);
+    if (!source.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return Copied::Failed;
+    QByteArray piece(kPiece, Qt::Uninitialized);
+    for (;;) {
+        if (stopAsked && stopAsked()) return Copied::Stopped;
+        const qint64 read = source.read(piece.data(), kPiece);
+        if (read < 0) return Copied::Failed;
+        if (read == 0) return copy.flush() ? Copied::Whole : Copied::Failed;
+        if (copy.write(piece.constData(), read) != read) return Copied::Failed;
+    }
+}
+
+// Looks at stopAsked every few milliseconds on a thread of its own while the engine works,
+// and stops the work once when it says so.
+class StopWatcher {
+  public:
+    StopWatcher(const StopAsked& stopAsked, std::function<void()> stop) {
+        if (!stopAsked) return;
+        thread_ = std::thread([this, &stopAsked, stop = std::move(stop)] {
+            std::unique_lock lock(mutex_);
+            while (!workEnded_) {
+                if (stopAsked()) return stop();
+                woken_.wait_for(lock, std::chrono::milliseconds(20));
+            }
+        });
+    }
+    ~StopWatcher() {
+        if (!thread_.joinable()) return;
+        {
+            const std::lock_guard lock(mutex_);
+            workEnded_ = true;
+        }
+        woken_.notify_one();
+        thread_.join();
+    }
+    StopWatcher(const StopWatcher&) = delete;
+    StopWatcher& operator=(const StopWatcher&) = delete;
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable woken_;
+    bool workEnded_ = false;
+    std::thread thread_;
+};
+
+}  // namespace
+
+bool FileConnection::copyFileTo(const QString& copyPath, const StopAsked& stopAsked) {
     // While a read is open no station can commit, so the bytes copied are those of one moment.
     const bool ownRead = !inTransaction();
     if (ownRead) {
@@ -543,15 +606,23 @@ bool FileConnection::copyFileTo(const QString& copyPath) {
             throw;
         }
     }
-    const bool copied = QFile::copy(path_, copyPath);
+    const Copied copied = CopyInPieces(path_, copyPath, stopAsked);
     if (ownRead) rollback();
-    return copied;
+    if (copied == Copied::Stopped) throw checkStopped();
+    return copied == Copied::Whole;
 }
 
-QStringList FileConnection::checkInPlace(IntegrityDepth depth, int maxFaults) {
+QStringList FileConnection::checkInPlace(IntegrityDepth depth, int maxFaults,
+                                         const StopAsked& stopAsked, bool cutShortOnStop) {
     QStringList faults;
     const QString pragma = depth == IntegrityDepth::Full ? QStringLiteral("integrity_check")
                                                          : QStringLiteral("quick_check");
+    // The engine looks at an interrupt only between the steps of its program, and reading a
+    // large table's pages is one step; a copy cut short ends that step at its next page.
+    const StopWatcher watcher(stopAsked, [this, cutShortOnStop] {
+        sqlite3_interrupt(db_);
+        if (cutShortOnStop) QFile::resize(path_, 0);
+    });
     try {
         FileStatement check(*this, QStringLiteral("PRAGMA %1(%2)").arg(pragma).arg(maxFaults));
         // This engine gives its faults as rows, or as the lines of one row under a heading.
@@ -564,11 +635,19 @@ QStringList FileConnection::checkInPlace(IntegrityDepth depth, int maxFaults) {
             }
         }
     } catch (const Error& error) {
+        if (stopAsked && stopAsked()) throw checkStopped();
         // A page the check itself cannot read is damage too.
         if (error.number() != errors::NotADatabase) throw;
         faults << error.description();
     }
+    if (stopAsked && stopAsked()) throw checkStopped();
     return faults;
+}
+
+Error FileConnection::checkStopped() const {
+    return Error(errors::EngineFailure,
+                 QStringLiteral("The check of '%1' was stopped before its end.")
+                     .arg(QDir::toNativeSeparators(path_)));
 }
 
 void FileConnection::createTable(const TableDef& table) {

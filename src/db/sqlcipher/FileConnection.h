@@ -36,7 +36,8 @@ class FileConnection : public backend::ConnectionBackend {
     bool indexExists(const QString& index) override;
     QString rowKey() const override;
     void backupTo(const QString& copyPath) override;
-    QStringList checkIntegrity(IntegrityDepth depth, int maxFaults) override;
+    QStringList checkIntegrity(IntegrityDepth depth, int maxFaults,
+                               const StopAsked& stopAsked) override;
     void createTable(const TableDef& table) override;
     void addColumn(const QString& table, const ColumnDef& column) override;
 
@@ -65,8 +66,12 @@ class FileConnection : public backend::ConnectionBackend {
     void copyFrom(FileConnection& original);
     // The file's bytes as of one moment, copied under a read that is as short as the copy;
     // false when the copy cannot be written.
-    bool copyFileTo(const QString& copyPath);
-    QStringList checkInPlace(IntegrityDepth depth, int maxFaults);
+    bool copyFileTo(const QString& copyPath, const StopAsked& stopAsked);
+    // The check of this file; cutShortOnStop: the file is a copy of the check's own, which a
+    // stop may spoil.
+    QStringList checkInPlace(IntegrityDepth depth, int maxFaults, const StopAsked& stopAsked = {},
+                             bool cutShortOnStop = false);
+    Error checkStopped() const;
 
     QString path_;
     OpenMode mode_;

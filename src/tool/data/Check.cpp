@@ -12,6 +12,7 @@
 #include "runtime/NumberText.h"
 #include "station/StationServer.h"
 #include "tool/common/Counted.h"
+#include "tool/common/Progress.h"
 #include "tool/common/TableData.h"
 
 namespace tool {
@@ -358,9 +359,18 @@ std::vector<Problem> CheckConfiguration(db::Connection& connection) {
     return Checker(connection).run();
 }
 
-std::vector<Problem> CheckIntegrity(db::Connection& connection) {
+std::vector<Problem> CheckIntegrity(db::Connection& connection, Progress& progress) {
+    progress.start(QStringLiteral("reading every page of the file for damage"), 0);
+    QStringList faults;
+    try {
+        faults = connection.checkIntegrity(db::IntegrityDepth::Full, kFaultsListed,
+                                           [&progress] { return progress.cancelled(); });
+    } catch (const db::Error&) {
+        progress.stopIfCancelled();
+        throw;
+    }
     std::vector<Problem> problems;
-    for (const QString& fault : connection.checkIntegrity(db::IntegrityDepth::Full, kFaultsListed))
+    for (const QString& fault : faults)
         problems.push_back({kDatabaseFile, 0, {}, QStringLiteral("damaged: ") + fault});
     return problems;
 }
@@ -392,20 +402,38 @@ StationCheck CheckStation(const QString& stationFile) {
 }
 
 std::vector<Problem> CheckDatabase(const QString& databasePath) {
-    auto connection = OpenExperimentDatabase(databasePath, db::OpenMode::ReadOnly);
-    std::vector<Problem> problems = CheckIntegrity(*connection);
-    if (problems.empty()) return CheckConfiguration(*connection);
-    // The configuration may sit on a damaged page; what can be read is still worth knowing.
+    NoProgress quiet;
+    return CheckDatabase(databasePath, quiet);
+}
+
+namespace {
+
+// The configuration's problems after the damage found; on a damaged file the configuration
+// may sit on a damaged page, and what can be read is still worth knowing.
+std::vector<Problem> AfterTheDamage(std::vector<Problem> damage, db::Connection& connection) {
+    if (damage.empty()) return CheckConfiguration(connection);
     try {
-        for (Problem& problem : CheckConfiguration(*connection))
-            problems.push_back(std::move(problem));
+        for (Problem& problem : CheckConfiguration(connection))
+            damage.push_back(std::move(problem));
     } catch (const db::Error& error) {
-        problems.push_back(
+        damage.push_back(
             {kDatabaseFile,
              0,
              {},
              QStringLiteral("the configuration cannot be read: ") + error.description()});
     }
+    return damage;
+}
+
+}  // namespace
+
+std::vector<Problem> CheckDatabase(const QString& databasePath, Progress& progress) {
+    progress.start(QStringLiteral("opening the file"), 0);
+    auto connection = OpenExperimentDatabase(databasePath, db::OpenMode::ReadOnly);
+    std::vector<Problem> damage = CheckIntegrity(*connection, progress);
+    progress.start(QStringLiteral("checking the versions and the accounts"), 0);
+    std::vector<Problem> problems = AfterTheDamage(std::move(damage), *connection);
+    progress.stopIfCancelled();
     return problems;
 }
 

@@ -16,6 +16,8 @@ class Connection;
 
 namespace tool {
 
+class Progress;
+
 struct Problem {
     QString table;
     int row = 0;  // 1-based, in the table's row order (a CSV's data lines); 0: the table itself
@@ -52,8 +54,9 @@ class VersionRules {
     struct Tables;
     std::unique_ptr<Tables> tables_;
 };
-// Damage the engine finds in the database, each a problem of the "database file".
-std::vector<Problem> CheckIntegrity(db::Connection& connection);
+// Damage the engine finds in the database, each a problem of the "database file". Cancel stops
+// the reading within a moment.
+std::vector<Problem> CheckIntegrity(db::Connection& connection, Progress& progress);
 // A station's file that names a lab server is checked there, through the login the station
 // uses, as the program at the station would read it.
 struct StationCheck {
@@ -64,7 +67,8 @@ struct StationCheck {
 };
 StationCheck CheckStation(const QString& stationFile);
 
-// The damage first, then the configuration's problems.
+// The damage first, then the configuration's problems; Cancel stops it within a moment.
+std::vector<Problem> CheckDatabase(const QString& databasePath, Progress& progress);
 std::vector<Problem> CheckDatabase(const QString& databasePath);
 
 // The problems that stop a version (warnings left out).
