@@ -3,6 +3,9 @@
 // never the last one that can end a session.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMessageBox>
+
 #include "accounts/StoredPassword.h"
 #include "lab/AccountsTab.h"
 #include "lab/Study.h"
@@ -52,16 +55,29 @@ INSTANTIATE_TEST_SUITE_P(
                      "Zebra-42",
                      "added the experimenter account 'lab'",
                      {"experimenter", "lab"}},
-        PasswordCase{"experimenter", "new one", "new one", "changed the password of 'experimenter'",
-                     kDemoAccounts},
-        PasswordCase{"EXPERIMENTER", "new one", "new one", "changed the password of 'EXPERIMENTER'",
-                     kDemoAccounts},
+        PasswordCase{"experimenter", "new one!", "new one!",
+                     "changed the password of 'experimenter'", kDemoAccounts},
+        PasswordCase{"EXPERIMENTER", "new one!", "new one!",
+                     "changed the password of 'EXPERIMENTER'", kDemoAccounts},
         PasswordCase{" O'Brien ",
-                     "x",
-                     "x",
+                     "x'x'x'x'",
+                     "x'x'x'x'",
                      "added the experimenter account 'O'Brien'",
                      {"experimenter", "O'Brien"}},
         PasswordCase{"lab", "", "", "the password is empty; nothing was changed", kDemoAccounts},
+        PasswordCase{"lab", "bob", "bob",
+                     "a password needs at least 8 characters, and this one has 3; nothing was "
+                     "changed",
+                     kDemoAccounts},
+        PasswordCase{"experimenter", "Zebra-4", "Zebra-4",
+                     "a password needs at least 8 characters, and this one has 7; nothing was "
+                     "changed",
+                     kDemoAccounts},
+        // Characters, not bytes: four Chinese characters are four.
+        PasswordCase{"lab", "密码密码", "密码密码",
+                     "a password needs at least 8 characters, and this one has 4; nothing was "
+                     "changed",
+                     kDemoAccounts},
         PasswordCase{"lab", "Zebra-42", "zebra-42", "the two passwords differ; nothing was changed",
                      kDemoAccounts},
         PasswordCase{"lab", "Zebra-42", "", "the two passwords differ; nothing was changed",
@@ -108,6 +124,38 @@ TEST(LabAccountsRemovalTest, AnAccountIsRemovedButNeverTheLastThatCanEndASession
     EXPECT_EQ(Finish(tab).toStdString(), "removed the experimenter account 'Experimenter'");
     EXPECT_EQ(tab.accounts(), QStringList{"lab"});
     EXPECT_EQ(Column(demo.path(), "SELECT username FROM tblPasswords"), QStringList{"lab"});
+}
+
+// Remove asks of the account chosen in the list, whatever name was typed meanwhile, and acts
+// on it only once the question is answered Yes.
+TEST(LabAccountsRemovalTest, RemoveActsOnTheChosenAccountNotTheTypedName) {
+    DemoDatabase demo;
+    const lab::Study study(demo.path());
+    lab::AccountsTab tab(study);
+    Finish(tab);
+    for (const QString user : {"maria", "bob"}) {
+        tab.setPassword(user, "Zebra-42", "Zebra-42");
+        Finish(tab);
+    }
+    tab.accountList().clearSelection();
+    EXPECT_FALSE(tab.removeButton().isEnabled());
+    tab.accountList().setCurrentItem(tab.accountList().findItems("maria", Qt::MatchExactly)[0]);
+    EXPECT_EQ(tab.userField().text(), "maria");
+    tab.userField().setText("bob");
+    ASSERT_TRUE(tab.removeButton().isEnabled());
+
+    for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+        tab.removeButton().click();
+        auto* question = tab.findChild<QMessageBox*>();
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->text().toStdString(),
+                  "Remove the experimenter account 'maria'? It can no longer end a session.");
+        question->button(answer)->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(tab.findChild<QMessageBox*>(), nullptr);
+    }
+    EXPECT_EQ(Finish(tab).toStdString(), "removed the experimenter account 'maria'");
+    EXPECT_EQ(tab.accounts(), QStringList({"experimenter", "bob"}));
 }
 
 }  // namespace

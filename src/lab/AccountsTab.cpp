@@ -23,6 +23,7 @@ AccountsTab::AccountsTab(const Study& study, QWidget* parent)
     auto* listLabel = new QLabel(tr("Experimenter a&ccounts, which can end a running session:"));
     listLabel->setBuddy(&accounts_);
     password_.setEchoMode(QLineEdit::Password);
+    password_.setPlaceholderText(tr("at least %1 characters").arg(tool::kShortestPassword));
     repeated_.setEchoMode(QLineEdit::Password);
 
     auto* form = new QFormLayout;
@@ -43,7 +44,7 @@ AccountsTab::AccountsTab(const Study& study, QWidget* parent)
     layout->addWidget(box);
     layout->addWidget(&runner_);
 
-    connect(&accounts_, &QListWidget::currentTextChanged, this, &AccountsTab::chosen);
+    connect(&accounts_, &QListWidget::itemSelectionChanged, this, &AccountsTab::chosen);
     connect(&set_, &QPushButton::clicked, this, &AccountsTab::typedPasswordSet);
     connect(&user_, &QLineEdit::returnPressed, &password_, qOverload<>(&QWidget::setFocus));
     connect(&password_, &QLineEdit::returnPressed, &repeated_, qOverload<>(&QWidget::setFocus));
@@ -51,7 +52,7 @@ AccountsTab::AccountsTab(const Study& study, QWidget* parent)
     connect(&remove_, &QPushButton::clicked, this, &AccountsTab::askToRemove);
     connect(&runner_, &TaskRunner::busyChanged, this, [this](bool busy) {
         set_.setEnabled(!busy);
-        remove_.setEnabled(!busy);
+        remove_.setEnabled(!busy && !selectedAccount().isEmpty());
     });
     refresh();
 }
@@ -89,17 +90,31 @@ void AccountsTab::typedPasswordSet() {
     repeated_.clear();
 }
 
-void AccountsTab::askToRemove() {
-    const QString user = user_.text().trimmed();
-    if (user.isEmpty()) return;
-    const auto answer = QMessageBox::question(
-        this, tr("Remove the account"),
-        tr("Remove the experimenter account '%1'? It can no longer end a session.").arg(user));
-    if (answer == QMessageBox::Yes) removeAccount(user);
+QString AccountsTab::selectedAccount() const {
+    const QListWidgetItem* item = accounts_.currentItem();
+    return item && item->isSelected() ? item->text() : QString();
 }
 
-void AccountsTab::chosen(const QString& user) {
+void AccountsTab::askToRemove() {
+    // The account chosen in the list, whatever the name field holds by now.
+    const QString user = selectedAccount();
+    if (user.isEmpty()) return;
+    auto* question = new QMessageBox(
+        QMessageBox::Question, tr("Remove the account"),
+        tr("Remove the experimenter account '%1'? It can no longer end a session.").arg(user),
+        QMessageBox::Yes | QMessageBox::No, this);
+    question->setDefaultButton(QMessageBox::No);
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    connect(question, &QMessageBox::finished, this, [this, question, user] {
+        if (question->clickedButton() == question->button(QMessageBox::Yes)) removeAccount(user);
+    });
+    question->open();
+}
+
+void AccountsTab::chosen() {
+    const QString user = selectedAccount();
     if (!user.isEmpty()) user_.setText(user);
+    remove_.setEnabled(!runner_.busy() && !user.isEmpty());
 }
 
 void AccountsTab::change(const QString& title,

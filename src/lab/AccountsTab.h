@@ -22,17 +22,23 @@ class AccountsTab : public QWidget {
 
     // Adds the account or changes its password, with the password typed twice.
     void setPassword(const QString& user, const QString& password, const QString& repeated);
-    // Removes the account without asking; the button asks first.
+    // Removes the account without asking; the button asks first, of the account chosen in the
+    // list.
     void removeAccount(const QString& user);
     void refresh();
 
     TaskRunner& runner() { return runner_; }
     QStringList accounts() const;
+    QListWidget& accountList() { return accounts_; }
+    QLineEdit& userField() { return user_; }
+    QPushButton& removeButton() { return remove_; }
 
   private:
     void typedPasswordSet();
+    // The account chosen in the list; empty while none is.
+    QString selectedAccount() const;
     void askToRemove();
-    void chosen(const QString& user);
+    void chosen();
     // Runs a change of the accounts, all or nothing, then lists them as they are; without a
     // change, only lists them.
     void change(const QString& title,

@@ -201,7 +201,7 @@ mkdir -m 700 "$WORK/runtime" && chown nobody "$WORK/runtime"
 as_participant=(env HOME=/nonexistent XDG_RUNTIME_DIR="$WORK/runtime" QT_QPA_PLATFORM=xcb
     setpriv --reuid=nobody --regid=nogroup)
 add_account() {
-    "${as_participant[@]}" "$@" /usr/bin/fluxmere-db passwd "$DATA/Hydrovat.mdb" assistant <<<secret
+    "${as_participant[@]}" "$@" /usr/bin/fluxmere-db passwd "$DATA/Hydrovat.mdb" assistant <<<assistant-secret
 }
 add_account --groups=fluxmere >/dev/null || fail "a member of the group fluxmere cannot write"
 ! add_account --clear-groups 2>"$WORK/outsider" ||

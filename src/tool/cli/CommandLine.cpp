@@ -634,10 +634,11 @@ const std::vector<Command>& Commands() {
          Merge},
         {"passwd",
          "passwd PATH USER",
-         "Adds an experimenter account or sets its password. The password is read from the\n"
-         "terminal without echo (typed twice), or as one line from a pipe. It is stored as a\n"
-         "salted slow hash (PBKDF2-HMAC-SHA256), never as typed; an account an earlier program\n"
-         "stored in clear (check warns of it) is stored hashed from then on.",
+         "Adds an experimenter account or sets its password. The password, of at least 8\n"
+         "characters, is read from the terminal without echo (typed twice), or as one line\n"
+         "from a pipe. It is stored as a salted slow hash (PBKDF2-HMAC-SHA256), never as\n"
+         "typed; an account an earlier program stored in clear (check warns of it) is stored\n"
+         "hashed from then on.",
          2,
          2,
          {},

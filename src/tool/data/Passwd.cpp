@@ -80,6 +80,13 @@ QString AskHidden(std::FILE* input, std::FILE* prompts, const char* question) {
 void RequireNewPassword(const QString& password, const QString& repeated) {
     if (password.isEmpty())
         throw ToolError(QStringLiteral("the password is empty; nothing was changed"));
+    // Characters as people count them, whatever their encoding.
+    const qsizetype length = password.toUcs4().size();
+    if (length < kShortestPassword)
+        throw ToolError(QStringLiteral("a password needs at least %1 characters, and this one "
+                                       "has %2; nothing was changed")
+                            .arg(kShortestPassword)
+                            .arg(length));
     if (repeated != password)
         throw ToolError(QStringLiteral("the two passwords differ; nothing was changed"));
 }
@@ -91,9 +98,8 @@ QString ReadNewPassword(std::FILE* input, std::FILE* prompts) {
         return line;
     }
     const QString password = AskHidden(input, prompts, "New password: ");
-    RequireNewPassword(password, password.isEmpty()
-                                     ? password
-                                     : AskHidden(input, prompts, "Repeat the password: "));
+    RequireNewPassword(password, password);  // refused before it is typed again
+    RequireNewPassword(password, AskHidden(input, prompts, "Repeat the password: "));
     return password;
 }
 

@@ -30,12 +30,15 @@ QStringList ExperimenterAccounts(db::Connection& connection);
 // session.
 void RemoveExperimenter(db::Connection& connection, const QString& user);
 
-// The rules a new password keeps, typed twice: throws ToolError for an empty password or two
-// that differ.
+// A new password has at least this many characters; passwords stored earlier still open.
+constexpr int kShortestPassword = 8;
+
+// The rules a new password keeps, typed twice: throws ToolError for an empty password, one
+// shorter than kShortestPassword, or two that differ.
 void RequireNewPassword(const QString& password, const QString& repeated);
 
 // A new password: from a terminal without echo, typed twice; from a pipe or file, one line.
-// prompts receives the questions. Throws ToolError for an empty password or a mismatch.
+// prompts receives the questions. Throws ToolError for a password the rules refuse.
 QString ReadNewPassword(std::FILE* input, std::FILE* prompts);
 
 }  // namespace tool
