@@ -136,4 +136,28 @@ TEST(CommandTableTest, ManualDescribesEveryOptionOfACommandsHelp) {
     }
 }
 
+// The commands that Ctrl+C cancels say so in their help and their manual section, and the
+// overview names them.
+TEST(CommandTableTest, HelpAndManualSayWhichCommandsCtrlCCancels) {
+    const QString manual = SourceFile(QStringLiteral("packaging/fluxmere-db.1"));
+    for (const QString command : {"import", "export", "merge"}) {
+        QString help;
+        QTextStream out(&help);
+        EXPECT_EQ(tool::RunTool({command, QStringLiteral("--help")}, out, out), 0);
+        out.flush();
+        EXPECT_TRUE(help.contains(QStringLiteral("Ctrl+C"))) << command.toStdString();
+        EXPECT_TRUE(Section(manual, QStringLiteral(".SS ") + command + QLatin1Char(' '),
+                            QStringLiteral("\n.SS "))
+                        .contains(QStringLiteral("Ctrl+C")))
+            << command.toStdString();
+    }
+    QString overview;
+    QTextStream out(&overview);
+    EXPECT_EQ(tool::RunTool({QStringLiteral("--help")}, out, out), 0);
+    out.flush();
+    EXPECT_TRUE(overview.simplified().contains("Ctrl+C cancels import, export and merge"));
+    EXPECT_TRUE(Section(manual, QStringLiteral(".SH DESCRIPTION"), QStringLiteral(".SH COMMANDS"))
+                    .contains(QStringLiteral("Ctrl+C cancels")));
+}
+
 }  // namespace

@@ -534,7 +534,7 @@ const std::vector<Command>& Commands() {
          "a\n"
          "version (and a version named twice) is refused with its file, line and column. Nothing "
          "is\n"
-         "written unless every row is right.\n"
+         "written unless every row is right; Ctrl+C cancels the import, writing nothing.\n"
          "  --replace   replace the table's rows instead of adding to them; recorded rows\n"
          "              (dat tables) are never deleted",
          2,
@@ -548,8 +548,9 @@ const std::vector<Command>& Commands() {
          "4180,\n"
          "ISO 8601 dates and times, booleans TRUE/FALSE) and OUTDIR/codebook.md, which describes\n"
          "each column and holds a fingerprint of each version's configuration. OUTDIR must be\n"
-         "new or empty. The files appear there together once all are complete; a failure\n"
-         "leaves OUTDIR as it was. A damaged database file is exported as far as it can be read,\n"
+         "new or empty. The files appear there together once all are complete; a failure, or\n"
+         "Ctrl+C, leaves OUTDIR as it was. A damaged database file is exported as far as it can be "
+         "read,\n"
          "the damage is named, and the exit code is 3.\n"
          "  --version V   only version V, with its scenarios and labels\n"
          "  --subject S   only participant S's recorded rows\n"
@@ -626,7 +627,8 @@ const std::vector<Command>& Commands() {
          "file LAB, participant by participant. A participant LAB holds with the same rows is\n"
          "left as it is, so merging a file again adds nothing. Refused, with nothing written: a\n"
          "participant recorded in two files with different rows, a version LAB lacks or\n"
-         "configures differently from the station, a file named twice.",
+         "configures differently from the station, a file named twice. Ctrl+C cancels the\n"
+         "merge, writing nothing.",
          2,
          1000000,
          {},
@@ -747,9 +749,12 @@ void PrintOverview(QTextStream& stream) {
         for (const QString& line : QString::fromUtf8(command.synopsis).split(QLatin1Char('\n')))
             stream << "  fluxmere-db " << line << '\n';
     }
-    stream << "\nPATH is an experiment database file, or a lab server's database as\n"
-              "postgresql://USER:PASSWORD@HOST/DATABASE (see the guide's lab server chapter).\n"
-           << "\nfluxmere-db COMMAND --help describes a command.\n";
+    stream
+        << "\nPATH is an experiment database file, or a lab server's database as\n"
+           "postgresql://USER:PASSWORD@HOST/DATABASE (see the guide's lab server chapter).\n"
+           "\nCtrl+C cancels import, export and merge: each stops at its next row and leaves the\n"
+           "database and the folder as they were; a second Ctrl+C ends the program at once.\n"
+        << "\nfluxmere-db COMMAND --help describes a command.\n";
 }
 
 void PrintHelp(const Command& command, QTextStream& stream) {
