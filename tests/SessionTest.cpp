@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <ostream>
@@ -322,6 +323,42 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{"EndedBeforeItsLastPeriod", false, kScored, 4, 5, -1, 0, true, C::Stalled, 1},
         ConditionCase{"EndedThenContinued", false, kScored, 4, 5, 2, 1, true, C::Waiting, 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The sheet lists participant 2 before participant 10, as people number them.
+TEST_F(SessionTest, PaymentsListNumberedNamesInTheirNumbersOrder) {
+    ASSERT_EQ(Tool({"simulate", "Paced", "--runs", "11", "--record", "--subject", "p"}), 0)
+        << errors.toStdString();
+    ASSERT_EQ(Tool({"payments", "--simulated", "--since", "2000-01-01"}), 0)
+        << errors.toStdString();
+    QStringList listed;
+    static const QRegularExpression subject(QStringLiteral("p-heuristic-(\\d+)"));
+    for (const auto& match : subject.globalMatch(output)) listed << match.captured(1);
+    EXPECT_EQ(listed.join(' '), "1 2 3 4 5 6 7 8 9 10 11");
+}
+
+TEST(SessionOrder, NumbersInNamesCountByTheirValue) {
+    const struct {
+        const char* first;
+        const char* second;
+    } ordered[] = {
+        {"1", "2"},
+        {"2", "10"},
+        {"10", "100"},
+        {"p2", "p10"},
+        {"Station 9", "Station 10"},
+        {"p1", "p1a"},
+        {"p1a", "p2"},
+        {"p01", "p1"},
+        {"anna", "bob"},
+        {"9", "anna"},
+        {"99999999999999999999", "100000000000000000000"},
+    };
+    for (const auto& [first, second] : ordered) {
+        EXPECT_LT(tool::CompareNames(first, second), 0) << first << " " << second;
+        EXPECT_GT(tool::CompareNames(second, first), 0) << first << " " << second;
+    }
+    EXPECT_EQ(tool::CompareNames("p7", "p7"), 0);
+}
 
 TEST(SessionNumbers, KeepAtMostThreeDecimals) {
     EXPECT_EQ(tool::SessionNumber(52), "52");

@@ -263,9 +263,9 @@ std::vector<SessionRun> SessionReader::runs() const {
         session.push_back(run);
     }
     std::sort(session.begin(), session.end(), [](const SessionRun& a, const SessionRun& b) {
-        const int station = QString::localeAwareCompare(a.station, b.station);
+        const int station = CompareNames(a.station, b.station);
         if (station != 0) return station < 0;
-        return QString::localeAwareCompare(a.subject, b.subject) < 0;
+        return CompareNames(a.subject, b.subject) < 0;
     });
     return session;
 }
@@ -287,6 +287,47 @@ QString SessionNumber(double value) {
     while (text.endsWith(QLatin1Char('0'))) text.chop(1);
     if (text.endsWith(QLatin1Char('.'))) text.chop(1);
     return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+namespace {
+
+bool IsDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// Where the run of digits, or of other characters, that starts at from ends.
+qsizetype RunEnd(QStringView text, qsizetype from) {
+    const bool digits = IsDigit(text[from]);
+    qsizetype end = from;
+    while (end < text.size() && IsDigit(text[end]) == digits) ++end;
+    return end;
+}
+
+// Two runs of digits by their value, however long: leading zeros aside, the longer is larger.
+int CompareValues(QStringView a, QStringView b) {
+    while (a.size() > 1 && a.front() == QLatin1Char('0')) a = a.sliced(1);
+    while (b.size() > 1 && b.front() == QLatin1Char('0')) b = b.sliced(1);
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    return a.compare(b);
+}
+
+}  // namespace
+
+int CompareNames(const QString& a, const QString& b) {
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const qsizetype endA = RunEnd(a, i), endB = RunEnd(b, j);
+        const QStringView runA = QStringView(a).sliced(i, endA - i);
+        const QStringView runB = QStringView(b).sliced(j, endB - j);
+        const int order = IsDigit(a[i]) && IsDigit(b[j]) ? CompareValues(runA, runB)
+                                                         : QString::localeAwareCompare(runA, runB);
+        if (order != 0) return order;
+        i = endA;
+        j = endB;
+    }
+    if (i < a.size() || j < b.size()) return i < a.size() ? 1 : -1;
+    // The same but for leading zeros ("p01" and "p1"): still one order.
+    return QString::localeAwareCompare(a, b);
 }
 
 }  // namespace tool

@@ -103,4 +103,8 @@ QDateTime SessionStart(const QString& since, const QDate& today);
 // A number as the session views write it: at most three decimals, no trailing zeros.
 QString SessionNumber(double value);
 
+// Names in the order people expect: a number within a name by its value (participant 2 before
+// participant 10), the rest as the locale orders text. Negative, zero or positive.
+int CompareNames(const QString& a, const QString& b);
+
 }  // namespace tool
