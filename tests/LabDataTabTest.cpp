@@ -2,12 +2,17 @@
 // thread, with the same files, lines and messages; Cancel leaves nothing behind.
 #include <gtest/gtest.h>
 
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
 
 #include "lab/DataTab.h"
 #include "lab/Study.h"
+#include "session/Status.h"
 #include "tests/support/LabSession.h"
 #include "tests/support/LabTasks.h"
 #include "tests/support/ToolFixtures.h"
@@ -57,6 +62,32 @@ TEST_F(LabDataTabTest, TheExportHasTheCommandsFilesByteForByteAndItsLines) {
                   WithoutExportTime(ReadFile(folder("command/") + file)))
             << file.toStdString();
     EXPECT_EQ(tab.results(), Lines(command.out, folder("command"), folder("tab")));
+}
+
+// The folder dialog takes the name of a folder still to be made, and the export makes it.
+TEST_F(LabDataTabTest, TheExportFolderMayBeANewOneTypedInTheDialog) {
+    tab.exportButton().click();
+    auto* dialog = tab.findChild<QFileDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->setDirectory(work.path());
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    name->setText("new export");
+    QPushButton* choose = nullptr;
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    for (QAbstractButton* button : buttons->buttons())
+        if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+            choose = qobject_cast<QPushButton*>(button);
+    ASSERT_NE(choose, nullptr);
+    ASSERT_TRUE(choose->isEnabled());
+    choose->click();
+    EXPECT_TRUE(Finish(tab).startsWith("wrote "));
+    EXPECT_TRUE(QFileInfo::exists(folder("new export/codebook.md")));
+}
+
+TEST_F(LabDataTabTest, TheBackupIsOfferedUnderTheStudysNameAndTodaysDate) {
+    EXPECT_EQ(tab.suggestedBackup(),
+              "demo-backup-" + tool::SessionNow().date().toString(Qt::ISODate) + ".mdb");
 }
 
 TEST_F(LabDataTabTest, AFailureIsShownAsTheCommandWordsIt) {

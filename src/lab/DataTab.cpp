@@ -1,11 +1,13 @@
 #include "lab/DataTab.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -33,6 +35,44 @@ QHBoxLayout* Row(std::initializer_list<QWidget*> widgets) {
     row->addStretch();
     return row;
 }
+
+// A folder to export into: an existing one, or one still to be made, which the export makes.
+class ExportFolderDialog : public QFileDialog {
+  public:
+    explicit ExportFolderDialog(QWidget* parent)
+        : QFileDialog(parent, DataTab::tr("Export into the folder")) {
+        setFileMode(QFileDialog::Directory);
+        setOption(QFileDialog::ShowDirsOnly);
+        // Qt's own dialog, whose refusal of a new folder is mended here; the system's may differ.
+        setOption(QFileDialog::DontUseNativeDialog);
+        setAttribute(Qt::WA_DeleteOnClose);
+        // After the dialog's own judgement of the typed name, which greys the button for a
+        // folder that does not exist yet.
+        if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            connect(name, &QLineEdit::textChanged, this, &ExportFolderDialog::offerNewFolder);
+    }
+
+    void accept() override {
+        if (namesNewFolder()) return QDialog::accept();
+        QFileDialog::accept();
+    }
+
+  private:
+    bool namesNewFolder() const {
+        const QStringList chosen = selectedFiles();
+        const QFileInfo folder(chosen.value(0));
+        return chosen.size() == 1 && !folder.exists() && folder.dir().exists();
+    }
+
+    void offerNewFolder() {
+        auto* buttons = findChild<QDialogButtonBox*>();
+        if (!buttons || !namesNewFolder()) return;
+        for (QAbstractButton* button : buttons->buttons()) {
+            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                button->setEnabled(true);
+        }
+    }
+};
 
 }  // namespace
 
@@ -118,8 +158,12 @@ QStringList DataTab::results() const {
 }
 
 void DataTab::chooseExportFolder() {
-    const QString folder = QFileDialog::getExistingDirectory(this, tr("Export into the folder"));
-    if (!folder.isEmpty()) exportTo(folder);
+    auto* dialog = new ExportFolderDialog(this);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        const QString folder = dialog->selectedFiles().value(0);
+        if (!folder.isEmpty()) exportTo(folder);
+    });
+    dialog->open();
 }
 
 void DataTab::exportTo(const QString& folder) {
@@ -214,11 +258,16 @@ void DataTab::savePayments(
         [path] { return tr("wrote %1").arg(path); });
 }
 
+QString DataTab::suggestedBackup() const {
+    // Dated, so that a day's backup never meets an earlier one's name.
+    return QStringLiteral("%1-backup-%2.mdb")
+        .arg(QFileInfo(location_).completeBaseName(),
+             tool::SessionNow().date().toString(Qt::ISODate));
+}
+
 void DataTab::chooseBackup() {
-    const QString suggested =
-        QFileInfo(location_).completeBaseName() + QStringLiteral("-backup.mdb");
-    const QString path = QFileDialog::getSaveFileName(this, tr("Back up the study into"), suggested,
-                                                      tr("Study files (*.mdb)"));
+    const QString path = QFileDialog::getSaveFileName(this, tr("Back up the study into"),
+                                                      suggestedBackup(), tr("Study files (*.mdb)"));
     if (!path.isEmpty()) backUpTo(path);
 }
 

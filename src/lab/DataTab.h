@@ -34,6 +34,10 @@ class DataTab : public QWidget {
     void mergeStations(const QStringList& stationFiles);
     void check();
 
+    // The backup's file name the dialog offers: the study's, with today's date.
+    QString suggestedBackup() const;
+    QPushButton& exportButton() { return export_; }
+
     TaskRunner& runner() { return runner_; }
     const QTableWidget& paymentSheet() const { return sheet_; }
     const QLabel& paymentTotal() const { return total_; }
