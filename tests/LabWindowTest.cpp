@@ -4,12 +4,15 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTimer>
 #include <QUuid>
 #include <functional>
 
+#include "lab/GuideWindow.h"
 #include "lab/LabWindow.h"
 #include "lab/RecentStudies.h"
 #include "lab/SessionTab.h"
@@ -121,6 +124,30 @@ TEST_F(LabWindowTest, TryListsTheVersionsAsTheVersionsTabChangesThem) {
     FinishTask(tryTab->runner());  // the pilot
     FinishTask(tryTab->runner());  // the versions listed again
     EXPECT_EQ(tryTab->versions(), QStringList({"B", "C"}));
+}
+
+// Help shows the guide, with its pictures, in a window of its own; asked again, the same one.
+TEST_F(LabWindowTest, HelpShowsTheGuideWithItsPictures) {
+    lab::LabWindow window(nullptr, settingsName);
+    window.show();
+    QAction* guide = nullptr;
+    for (QAction* menu : window.menuBar()->actions()) {
+        if (menu->text() != QStringLiteral("&Help")) continue;
+        for (QAction* action : menu->menu()->actions())
+            if (action->shortcut() == QKeySequence(QKeySequence::HelpContents)) guide = action;
+    }
+    ASSERT_NE(guide, nullptr);
+    guide->trigger();
+    const lab::GuideWindow* shown = window.guide();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_TRUE(shown->toPlainText().contains("Fluxmere Lab: a session in a window"));
+    EXPECT_FALSE(shown->document()
+                     ->resource(QTextDocument::ImageResource, QUrl("lab-data.png"))
+                     .value<QImage>()
+                     .isNull());
+    guide->trigger();
+    EXPECT_EQ(window.guide(), shown);
 }
 
 TEST_F(LabWindowTest, AStudyThatCannotBeOpenedIsNamedAndNothingChanges) {

@@ -83,7 +83,7 @@ DataTab::DataTab(const Study& study, QWidget* parent)
       overwrite_(tr("&Write over an earlier export")),
       export_(tr("&Export…")),
       withSimulated_(tr("&Include simulated participants")),
-      showPayments_(tr("S&how")),
+      showPayments_(tr("Show the payme&nts")),
       savePdf_(tr("Save as &PDF…")),
       saveCsv_(tr("Save as &CSV…")),
       backup_(tr("&Back up…")),

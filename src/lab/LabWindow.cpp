@@ -10,6 +10,7 @@
 #include "db/Location.h"
 #include "lab/AccountsTab.h"
 #include "lab/DataTab.h"
+#include "lab/GuideWindow.h"
 #include "lab/SessionTab.h"
 #include "lab/StartPage.h"
 #include "lab/TryTab.h"
@@ -41,6 +42,16 @@ void LabWindow::buildMenus() {
     file->addSeparator();
     file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
     fillRecentMenu();
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    help->addAction(tr("The experimenter's &guide"), QKeySequence::HelpContents, this,
+                    &LabWindow::showGuide);
+}
+
+void LabWindow::showGuide() {
+    if (!guide_) guide_ = new GuideWindow(this);
+    guide_->show();
+    guide_->raise();
+    guide_->activateWindow();
 }
 
 void LabWindow::fillRecentMenu() {

@@ -12,6 +12,8 @@
 
 namespace lab {
 
+class GuideWindow;
+
 class LabWindow : public QMainWindow {
     Q_OBJECT
 
@@ -28,6 +30,10 @@ class LabWindow : public QMainWindow {
     const std::optional<Study>& study() const { return study_; }
     // Null while no study is open.
     QTabWidget* tabs() const;
+    // Shows the experimenter's guide in its window.
+    void showGuide();
+    // Null until the guide was first shown.
+    const GuideWindow* guide() const { return guide_; }
 
   private:
     void buildMenus();
@@ -46,6 +52,7 @@ class LabWindow : public QMainWindow {
     RecentStudies recent_;
     QMenu* recentMenu_ = nullptr;
     QAction* closeAction_ = nullptr;
+    GuideWindow* guide_ = nullptr;  // a window of its own, owned by this one
 };
 
 }  // namespace lab
