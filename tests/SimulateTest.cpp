@@ -22,6 +22,7 @@
 #include "tests/support/Typing.h"
 #include "tool/cli/CommandLine.h"
 #include "tool/common/ToolError.h"
+#include "tool/simulated/PilotSummary.h"
 #include "tool/simulated/Simulate.h"
 
 namespace {
@@ -57,6 +58,16 @@ class SimulateTest : public ::testing::Test {
         for (int trial = 1; trial <= 6; ++trial)
             database.addRate(1, trial, rates[trial - 1][0], rates[trial - 1][1]);
         run.session.databasePath = database.path();
+    }
+
+    // Runs of the version Rise by the strategy.
+    tool::SimulateOptions riseRuns(const char* strategy, int runs) const {
+        tool::SimulateOptions options;
+        options.databasePath = database.path();
+        options.version = QStringLiteral("Rise");
+        options.strategy.name = QString::fromLatin1(strategy);
+        options.runs = runs;
+        return options;
     }
 
     // Ann types each period's orders into the screen's boxes and presses Submit.
@@ -252,13 +263,26 @@ TEST_F(SimulateTest, RunsPlayedSideBySideGiveWhatOneJobGives) {
     EXPECT_EQ(refusals[1].toStdString(), refusals[0].toStdString());
 }
 
+// A summary fed as the runs come gives, once they are all in, what the command prints: the
+// figures kept as they came agree with those summed over the runs in their order.
+TEST_F(SimulateTest, ASummaryFedAsTheRunsComeEndsAsTheCommandPrints) {
+    tool::SimulateOptions options = riseRuns("random", 40);
+    options.jobs = 3;
+    tool::PilotSummary summary(options, 40);
+    tool::NoProgress quiet;
+    tool::Simulate(options, quiet, summary);
+    QString printed;
+    QTextStream out(&printed);
+    tool::PrintPilot(tool::Simulate(options), out);
+    out.flush();
+    EXPECT_EQ(summary.played(), 40U);
+    EXPECT_EQ(summary.whole().toStdString(), printed.toStdString());
+    EXPECT_EQ(summary.soFar().toStdString(), printed.toStdString());
+}
+
 // Cancel stops before the next run; recorded runs already stored are said to be there.
 TEST_F(SimulateTest, CancelStopsBeforeTheNextRunAndSaysWhatWasRecorded) {
-    tool::SimulateOptions options;
-    options.databasePath = database.path();
-    options.version = QStringLiteral("Rise");
-    options.strategy.name = QStringLiteral("random");
-    options.runs = 10;
+    tool::SimulateOptions options = riseRuns("random", 10);
     for (const bool record : {false, true}) {
         options.record = record;
         options.jobs = record ? 1 : 3;

@@ -248,14 +248,16 @@ void TryTab::pilot(const QString& version, const QString& strategy, int runs) {
     options.jobs = std::max(1, QThread::idealThreadCount());
     auto summary = std::make_shared<tool::PilotSummary>(options, kRunsShown);
     auto plot = std::make_shared<QImage>();
+    auto statistics = std::make_shared<QString>();
     const bool started = runner_.start(
         tr("Pilot"),
-        [options, summary, plot](tool::Progress& progress) {
+        [options, summary, plot, statistics](tool::Progress& progress) {
             tool::Simulate(options, progress, *summary);
+            *statistics = summary->whole();
             *plot = summary->plot(kPlotSize);
         },
-        [this, summary, plot, version] {
-            statistics_.setPlainText(summary->text());
+        [this, summary, plot, statistics, version] {
+            statistics_.setPlainText(*statistics);
             plot_ = *plot;
             showPlot();
             return tool::Counted(static_cast<long long>(summary->played()), "run", "runs") +
@@ -284,7 +286,7 @@ void TryTab::showPilotSoFar() {
     shownSoFar_ = pilotSoFar_->played();
     // Read while it plays: the lines read stay in view.
     const int scrolled = statistics_.verticalScrollBar()->value();
-    statistics_.setPlainText(pilotSoFar_->text());
+    statistics_.setPlainText(pilotSoFar_->soFar());
     statistics_.verticalScrollBar()->setValue(scrolled);
 }
 

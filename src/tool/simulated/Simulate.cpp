@@ -427,7 +427,29 @@ Pilot Simulate(const SimulateOptions& options) {
     return Simulate(options, quiet);
 }
 
-void PrintPilot(const Pilot& pilot, QTextStream& out, std::size_t listed) {
+std::vector<double> FiguresOf(const PilotRun& run) {
+    std::vector<double> figures;
+    for (const Column& column : FigureColumns()) figures.push_back(column.value(run));
+    return figures;
+}
+
+std::vector<Summary> SummariesOf(const Pilot& pilot) {
+    std::vector<Summary> summaries;
+    for (const Column& column : FigureColumns()) {
+        std::vector<double> values;
+        values.reserve(pilot.runs.size());
+        for (const PilotRun& run : pilot.runs) values.push_back(column.value(run));
+        summaries.push_back(Summarise(values));
+    }
+    return summaries;
+}
+
+void PrintPilot(const Pilot& pilot, QTextStream& out) {
+    PrintPilot(pilot, out, pilot.runs.size(), SummariesOf(pilot));
+}
+
+void PrintPilot(const Pilot& pilot, QTextStream& out, std::size_t listed,
+                const std::vector<Summary>& summaries) {
     constexpr int kWidth = 18;
     const std::size_t runs = pilot.runs.size();
     out << "version " << pilot.version << ", strategy " << pilot.strategy << ", " << runs
@@ -445,13 +467,6 @@ void PrintPilot(const Pilot& pilot, QTextStream& out, std::size_t listed) {
         out << "  ... the first " << listed << " runs listed; below, all " << runs << '\n';
     if (runs < 2) return;
     out << '\n';
-    std::vector<Summary> summaries;
-    for (const Column& column : FigureColumns()) {
-        std::vector<double> values;
-        values.reserve(runs);
-        for (const PilotRun& run : pilot.runs) values.push_back(column.value(run));
-        summaries.push_back(Summarise(values));
-    }
     const std::pair<const char*, double Summary::*> rows[] = {{"mean", &Summary::mean},
                                                               {"spread", &Summary::spread},
                                                               {"minimum", &Summary::minimum},

@@ -6,7 +6,6 @@
 #include <QSize>
 #include <QString>
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 #include "session/Plot.h"
@@ -81,11 +80,15 @@ struct Summary {
 };
 Summary Summarise(const std::vector<double>& values);
 
-constexpr std::size_t kEveryRun = std::numeric_limits<std::size_t>::max();
+// A run's figures, in the order of the table's columns; their summaries over the runs.
+std::vector<double> FiguresOf(const PilotRun& run);
+std::vector<Summary> SummariesOf(const Pilot& pilot);
 
-// Per run and over all runs, as a terminal table (listing only the first runs when told);
-// per run as CSV; every run's path as a PNG.
-void PrintPilot(const Pilot& pilot, QTextStream& out, std::size_t listed = kEveryRun);
+// Per run and over all runs, as a terminal table; per run as CSV; every run's path as a PNG.
+void PrintPilot(const Pilot& pilot, QTextStream& out);
+// The table listing the first runs only, with the summaries given.
+void PrintPilot(const Pilot& pilot, QTextStream& out, std::size_t listed,
+                const std::vector<Summary>& summaries);
 void WritePilotCsv(const Pilot& pilot, const QString& path);
 void PlotPilot(const Pilot& pilot, const QString& pngPath, QSize size);
 // The picture PlotPilot writes; throws ToolError when no run finished a period.
