@@ -41,12 +41,8 @@ Record EventRecord(const Run& run, const QString& eventType) {
     AddFlag(row, QStringLiteral("IsBonusOnTimeGap"), setup.IsBonusOnTimeGap);
     row.emplace_back(QStringLiteral("TimeBetweenEnvTries"), setup.TimeBetweenEnvTries);
     row.emplace_back(QStringLiteral("deltaTmeBetweenEnvUsr"), setup.deltaTmeBetweenEnvUsr);
-    return {QStringLiteral("datExperimentTrials"),
-            QStringLiteral("Recording data"),
-            std::move(row),
-            std::nullopt,
-            {},
-            NewWriteKey()};
+    return AppendedRecord(QStringLiteral("datExperimentTrials"), QStringLiteral("Recording data"),
+                          std::move(row));
 }
 
 }  // namespace recording

@@ -34,6 +34,9 @@ struct Record {
 // The key that tells a record's tries apart from every other write.
 QString NewWriteKey();
 
+// A record that appends one row of table holding columns.
+Record AppendedRecord(const QString& table, const QString& status, Columns columns);
+
 // Sets the row's columns to the values, in their order.
 void SetColumns(db::TableRow& row, const Columns& columns);
 

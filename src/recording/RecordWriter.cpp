@@ -7,13 +7,20 @@
 #include "core/RunRecord.h"
 #include "core/RunValues.h"
 #include "core/Shutdown.h"
-#include "recording/Recorder.h"
 #include "runtime/Questions.h"
 #include "runtime/RuntimeError.h"
 
 namespace {
 
 const QString kLineBreak = QStringLiteral("\r\n");
+
+// The row of table that a write with that key stored, if any.
+db::Query WriteKeyQuery(const QString& table, const QString& writeKey) {
+    return {QStringLiteral("SELECT %1 FROM %2 WHERE %1 = $1")
+                .arg(db::QuoteIdentifier(QLatin1String(db::kWriteKeyColumn)),
+                     db::QuoteIdentifier(table)),
+            {writeKey}};
+}
 
 // Yes returns (the row is written again); No ends the program, saying that the database
 // stopped the session.
@@ -26,13 +33,7 @@ void AskToWriteAgain(const Run& run, const runtime::RuntimeError& error, const Q
 // Whether the row of a write is stored: a write whose commit reached the server but whose reply
 // was lost is refused as a repeat of its own key when it is tried again.
 bool StoredBefore(Run& run, const QString& table, const QString& writeKey, const QString& status) {
-    return !ReadRows(run,
-                     {QStringLiteral("SELECT %1 FROM %2 WHERE %1 = $1")
-                          .arg(db::QuoteIdentifier(QLatin1String(db::kWriteKeyColumn)),
-                               db::QuoteIdentifier(table)),
-                      {writeKey}},
-                     status)
-                .atEnd();
+    return !ReadRows(run, WriteKeyQuery(table, writeKey), status).atEnd();
 }
 
 // A write that cannot take the lock within this time fails instead of freezing the window.
@@ -149,6 +150,10 @@ QString NewWriteKey() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
+Record AppendedRecord(const QString& table, const QString& status, Columns columns) {
+    return {table, status, std::move(columns), std::nullopt, {}, NewWriteKey()};
+}
+
 void SetColumns(db::TableRow& row, const Columns& columns) {
     for (const auto& [column, value] : columns) row.set(column, value);
 }
@@ -176,11 +181,7 @@ void ApplyRecord(db::Connection& connection, const Record& record) {
 bool StoredBefore(db::Connection& connection, const Record& record) {
     if (!db::TableRow(connection, record.table).has(QLatin1String(db::kWriteKeyColumn)))
         return false;
-    return !db::Rows(connection, {QStringLiteral("SELECT %1 FROM %2 WHERE %1 = $1")
-                                      .arg(db::QuoteIdentifier(QLatin1String(db::kWriteKeyColumn)),
-                                           db::QuoteIdentifier(record.table)),
-                                  {record.writeKey}})
-                .atEnd();
+    return !db::Rows(connection, WriteKeyQuery(record.table, record.writeKey)).atEnd();
 }
 
 void StoreNow(Run& run, const Record& record) {
@@ -195,10 +196,6 @@ void StoreNow(Run& run, const Record& record) {
 }
 
 }  // namespace recording
-
-bool recording::DirectRecorder::keepsRecords() const {
-    return run_.session.recordingOff == 0;
-}
 
 ScopedRecordingOff::ScopedRecordingOff(Run& run) : run_(run) {
     ++run_.session.recordingOff;

@@ -8,9 +8,8 @@
 #include <chrono>
 #include <functional>
 
+#include "core/RunRecord.h"
 #include "recording/Record.h"
-
-struct Run;
 
 namespace recording {
 
@@ -48,7 +47,7 @@ class DirectRecorder : public Recorder {
 
     void record(Record record) override { StoreNow(run_, record); }
     // A run only measured (ScopedRecordingOff) stores nothing.
-    bool keepsRecords() const override;
+    bool keepsRecords() const override { return run_.session.recordingOff == 0; }
     void whenCommitted(std::function<void()> done) override { done(); }
     bool holding() const override { return false; }
 

@@ -15,12 +15,8 @@ Record SubmitTimeRecord(const Run& run) {
                 {QStringLiteral("Trial"), run.state.CurrentTrial},
                 {QStringLiteral("Date"), run.Today()},
                 {QStringLiteral("SubmitClickTime"), TimeField(pressed)}};
-    return {QStringLiteral("datUserTimesSummary"),
-            QStringLiteral("Recording data"),
-            std::move(row),
-            std::nullopt,
-            {},
-            NewWriteKey()};
+    return AppendedRecord(QStringLiteral("datUserTimesSummary"), QStringLiteral("Recording data"),
+                          std::move(row));
 }
 
 }  // namespace recording
